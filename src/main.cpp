@@ -1,0 +1,41 @@
+// Program entry: creates the run-wide state, registers the exit clean-up, creates the main window (which
+// opens the database and runs the login) and runs the message loop. The exit code is always 0.
+
+#include "app/app_context.h"
+#include "app/main_window.h"
+#include "platform/clock.h"
+#include "platform/file_dialogs.h"
+#include "platform/message_box.h"
+#include "platform/program_exit.h"
+#include "platform/shell.h"
+#include "platform/translations.h"
+#include "store/ini_file.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Velmora"));
+    load_chinese_translations(app);
+
+    QtMessageBoxService messages;
+    QtFileDialogService dialogs;
+    QtShellService shell;
+    SystemClock clock;
+    ProcessExit program_exit;
+
+    auto context = std::make_unique<AppContext>();
+    context->services = {&messages, &dialogs, &shell, &clock, &program_exit};
+    context->paths.program_folder = QCoreApplication::applicationDirPath();
+    context->database_password = read_database_password(context->paths.program_ini_file());
+
+    program_exit.register_cleanup([&context] { context->state.release(); });
+    {
+        MainWindow window(*context);
+        window.show();
+        app.exec();
+    }
+    program_exit.run_cleanup_once();
+    return 0;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// Open-file, save-file and folder dialogs. An empty result means the user cancelled.
+class FileDialogService {
+public:
+    virtual ~FileDialogService() = default;
+    virtual QString open_file(QWidget* parent, const QString& caption, const QString& filter = QString()) = 0;
+    virtual QString save_file(QWidget* parent, const QString& caption, const QString& filter = QString(),
+                              const QString& suggested_name = QString()) = 0;
+    virtual QString choose_folder(QWidget* parent, const QString& prompt) = 0;
+};
+
+class QtFileDialogService : public FileDialogService {
+public:
+    QString open_file(QWidget* parent, const QString& caption, const QString& filter) override;
+    QString save_file(QWidget* parent, const QString& caption, const QString& filter,
+                      const QString& suggested_name) override;
+    QString choose_folder(QWidget* parent, const QString& prompt) override;
+};

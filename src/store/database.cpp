@@ -1,0 +1,337 @@
+#include "store/database.h"
+
+#include <QFileInfo>
+
+#include <sqlcipher/sqlite3.h>
+
+#include <cmath>
+
+namespace {
+
+// Decimal columns hold numbers as text. The schema checks each of them with this function, so a text
+// that is no number fails the statement, as the original engine refused it.
+void is_number_function(sqlite3_context* context, int, sqlite3_value** values)
+{
+    sqlite3_value* value = values[0];
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_NULL:
+    case SQLITE_INTEGER:
+        sqlite3_result_int(context, 1);
+        return;
+    case SQLITE_FLOAT:
+        sqlite3_result_int(context, std::isfinite(sqlite3_value_double(value)) ? 1 : 0);
+        return;
+    default: {
+        const QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(value)),
+                                               sqlite3_value_bytes(value))
+                                 .trimmed();
+        bool ok = text.isEmpty();
+        if (!ok) {
+            const double number = text.toDouble(&ok);
+            ok = ok && std::isfinite(number);
+        }
+        sqlite3_result_int(context, ok ? 1 : 0);
+    }
+    }
+}
+
+QVariant column_value(sqlite3_stmt* statement, int column)
+{
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(statement, column)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(statement, column));
+    case SQLITE_NULL: return QVariant();
+    default:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)),
+                                          sqlite3_column_bytes(statement, column)));
+    }
+}
+
+int bind_value(sqlite3_stmt* statement, int index, const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return sqlite3_bind_null(statement, index);
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Bool:
+        return sqlite3_bind_int64(statement, index, value.toLongLong());
+    case QMetaType::Double:
+        return sqlite3_bind_double(statement, index, value.toDouble());
+    case QMetaType::QDate: {
+        const QByteArray text = value.toDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
+        return sqlite3_bind_text(statement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+    }
+    default: {
+        const QByteArray text = value.toString().toUtf8();
+        return sqlite3_bind_text(statement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+} // namespace
+
+int ResultSet::column_index(const QString& name) const
+{
+    for (int i = 0; i < columns.size(); ++i) {
+        if (columns[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+QVariant ResultSet::value(int row, int column) const
+{
+    if (row < 0 || row >= rows.size() || column < 0 || column >= rows[row].size())
+        return QVariant();
+    return rows[row][column];
+}
+
+QVariant ResultSet::value(int row, const QString& column) const
+{
+    return value(row, column_index(column));
+}
+
+QString ResultSet::text(int row, int column) const
+{
+    const QVariant v = value(row, column);
+    if (!v.isValid() || v.isNull())
+        return QString();
+    if (v.typeId() == QMetaType::Double)
+        return QString::number(v.toDouble(), 'g', 15);
+    return v.toString();
+}
+
+QString ResultSet::text(int row, const QString& column) const
+{
+    return text(row, column_index(column));
+}
+
+int ResultSet::integer(int row, const QString& column) const
+{
+    const QVariant v = value(row, column);
+    if (v.typeId() == QMetaType::LongLong)
+        return int(v.toLongLong());
+    bool ok = false;
+    const int number = text(row, column_index(column)).trimmed().toInt(&ok);
+    return ok ? number : 0;
+}
+
+QDate ResultSet::date(int row, const QString& column) const
+{
+    const QString stored = text(row, column).trimmed();
+    return QDate::fromString(stored.left(10), QStringLiteral("yyyy-MM-dd"));
+}
+
+Database::~Database()
+{
+    close();
+}
+
+bool Database::open_handle(const QString& file, const QByteArray& password, int flags)
+{
+    close();
+    last_error_.clear();
+    sqlite3* handle = nullptr;
+    if (sqlite3_open_v2(file.toUtf8().constData(), &handle, flags, nullptr) != SQLITE_OK) {
+        last_error_ = handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QStringLiteral("cannot open");
+        sqlite3_close(handle);
+        return false;
+    }
+    if (sqlite3_key(handle, password.constData(), int(password.size())) != SQLITE_OK) {
+        last_error_ = QStringLiteral("cannot key the database");
+        sqlite3_close(handle);
+        return false;
+    }
+    sqlite3_busy_timeout(handle, 5000);
+    sqlite3_create_function_v2(handle, "velmora_is_number", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                               is_number_function, nullptr, nullptr, nullptr);
+    handle_ = handle;
+    file_ = file;
+    return true;
+}
+
+bool Database::open(const QString& file, const QByteArray& password)
+{
+    // A zero-length file accepts any key, and SQLite would create a missing one: both are refused here.
+    const QFileInfo info(file);
+    if (!info.isFile() || info.size() == 0) {
+        close();
+        last_error_ = QStringLiteral("no database file");
+        return false;
+    }
+    if (!open_handle(file, password, SQLITE_OPEN_READWRITE))
+        return false;
+    // A wrong key or a damaged file shows only at the first read; the probe makes it a failed open. The
+    // cipher check keeps a plain SQLite build from ever being used by mistake.
+    const auto cipher = query(QStringLiteral("PRAGMA cipher_version"));
+    const auto probe = query(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    if (!cipher || cipher->empty() || !probe || !execute(QStringLiteral("PRAGMA journal_mode=DELETE"))) {
+        const QString error = last_error_;
+        close();
+        last_error_ = error.isEmpty() ? QStringLiteral("not an encrypted database") : error;
+        return false;
+    }
+    return true;
+}
+
+bool Database::create(const QString& file, const QByteArray& password)
+{
+    if (QFileInfo::exists(file)) {
+        last_error_ = QStringLiteral("file exists");
+        return false;
+    }
+    if (!open_handle(file, password, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE))
+        return false;
+    const auto cipher = query(QStringLiteral("PRAGMA cipher_version"));
+    if (!cipher || cipher->empty() || !execute(QStringLiteral("PRAGMA journal_mode=DELETE"))) {
+        close();
+        return false;
+    }
+    return true;
+}
+
+void Database::close()
+{
+    if (handle_) {
+        sqlite3_close_v2(handle_);
+        handle_ = nullptr;
+    }
+    file_.clear();
+}
+
+bool Database::injected_failure(const QString& sql)
+{
+    if (failure_injector_ && failure_injector_(sql)) {
+        last_error_ = QStringLiteral("injected failure");
+        return true;
+    }
+    return false;
+}
+
+bool Database::run(const QString& sql, const QVariantList& parameters, ResultSet* result)
+{
+    changed_rows_ = 0;
+    if (!handle_) {
+        last_error_ = QStringLiteral("database not open");
+        return false;
+    }
+    if (injected_failure(sql))
+        return false;
+    sqlite3_stmt* statement = nullptr;
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(handle_, text.constData(), int(text.size()), &statement, nullptr) != SQLITE_OK) {
+        last_error_ = QString::fromUtf8(sqlite3_errmsg(handle_));
+        sqlite3_finalize(statement);
+        return false;
+    }
+    if (!statement) {
+        last_error_ = QStringLiteral("empty statement");
+        return false;
+    }
+    if (sqlite3_bind_parameter_count(statement) != parameters.size()) {
+        last_error_ = QStringLiteral("parameter count mismatch");
+        sqlite3_finalize(statement);
+        return false;
+    }
+    for (int i = 0; i < parameters.size(); ++i) {
+        if (bind_value(statement, i + 1, parameters[i]) != SQLITE_OK) {
+            last_error_ = QString::fromUtf8(sqlite3_errmsg(handle_));
+            sqlite3_finalize(statement);
+            return false;
+        }
+    }
+    if (result) {
+        const int count = sqlite3_column_count(statement);
+        for (int i = 0; i < count; ++i)
+            result->columns << QString::fromUtf8(sqlite3_column_name(statement, i));
+    }
+    int step;
+    while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
+        if (!result)
+            continue;
+        QVector<QVariant> row;
+        row.reserve(result->columns.size());
+        for (int i = 0; i < result->columns.size(); ++i)
+            row << column_value(statement, i);
+        result->rows << row;
+    }
+    const bool ok = step == SQLITE_DONE;
+    if (!ok)
+        last_error_ = QString::fromUtf8(sqlite3_errmsg(handle_));
+    sqlite3_finalize(statement);
+    if (ok)
+        changed_rows_ = sqlite3_changes(handle_);
+    return ok;
+}
+
+std::optional<ResultSet> Database::query(const QString& sql, const QVariantList& parameters)
+{
+    ResultSet result;
+    if (!run(sql, parameters, &result))
+        return std::nullopt;
+    return result;
+}
+
+bool Database::execute(const QString& sql, const QVariantList& parameters)
+{
+    return run(sql, parameters, nullptr);
+}
+
+bool Database::execute_script(const QString& sql)
+{
+    if (!handle_ || injected_failure(sql))
+        return false;
+    char* error = nullptr;
+    const bool ok = sqlite3_exec(handle_, sql.toUtf8().constData(), nullptr, nullptr, &error) == SQLITE_OK;
+    if (!ok)
+        last_error_ = QString::fromUtf8(error ? error : "script failed");
+    sqlite3_free(error);
+    return ok;
+}
+
+bool Database::begin()
+{
+    return execute(QStringLiteral("BEGIN IMMEDIATE"));
+}
+
+bool Database::commit()
+{
+    if (execute(QStringLiteral("COMMIT")))
+        return true;
+    const QString error = last_error_;
+    rollback();
+    last_error_ = error;
+    return false;
+}
+
+bool Database::rollback()
+{
+    if (!handle_)
+        return false;
+    if (!in_transaction())
+        return true;
+    // The roll-back never goes through the failure injector: a test that fails a statement still needs
+    // the transaction undone.
+    return sqlite3_exec(handle_, "ROLLBACK", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+bool Database::in_transaction() const
+{
+    return handle_ && sqlite3_get_autocommit(handle_) == 0;
+}
+
+QStringList Database::table_columns(const QString& table)
+{
+    QStringList names;
+    QString quoted = table;
+    quoted.replace(u'"', QStringLiteral("\"\""));
+    const auto info = query(QStringLiteral("PRAGMA table_info(\"%1\")").arg(quoted));
+    if (info) {
+        for (int row = 0; row < info->row_count(); ++row)
+            names << info->text(row, QStringLiteral("name"));
+    }
+    return names;
+}

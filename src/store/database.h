@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+#include <functional>
+#include <optional>
+
+struct sqlite3;
+
+// The rows of one query, read into memory so that no statement stays open on the handle.
+class ResultSet {
+public:
+    QStringList columns;
+    QVector<QVector<QVariant>> rows;
+
+    int row_count() const { return int(rows.size()); }
+    bool empty() const { return rows.isEmpty(); }
+    // Index of a column by name (ASCII case-insensitive), -1 when the result has no such column.
+    int column_index(const QString& name) const;
+
+    QVariant value(int row, int column) const;
+    QVariant value(int row, const QString& column) const;
+    // A value as text: numbers in their plain form, a missing or empty value as "".
+    QString text(int row, const QString& column) const;
+    QString text(int row, int column) const;
+    // A value as a 32-bit integer; an empty value or a text that is no whole number gives 0.
+    int integer(int row, const QString& column) const;
+    // A stored date (yyyy-MM-dd, also with a time after it); an invalid QDate when there is none.
+    QDate date(int row, const QString& column) const;
+};
+
+// One handle on the encrypted database file. Every statement is prepared and every value bound:
+// QString and other values as text, QDate as yyyy-MM-dd text, integers and doubles as numbers, a null
+// QVariant as NULL.
+class Database {
+public:
+    Database() = default;
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Opens an existing file read-write and keys it with the password. A missing file, an empty file, a
+    // wrong password or a damaged file make the open fail; nothing is created.
+    bool open(const QString& file, const QByteArray& password);
+    // Creates a new, empty encrypted file (used by the builder of the initial database). Fails when the
+    // file exists already.
+    bool create(const QString& file, const QByteArray& password);
+    void close();
+    bool is_open() const { return handle_ != nullptr; }
+    QString file() const { return file_; }
+
+    // Runs a query and returns all of its rows; no value when the statement fails.
+    std::optional<ResultSet> query(const QString& sql, const QVariantList& parameters = {});
+    // Runs a statement; false when it fails. changed_rows() tells how many rows it changed.
+    bool execute(const QString& sql, const QVariantList& parameters = {});
+    int changed_rows() const { return changed_rows_; }
+    // Runs several statements without parameters (schema scripts).
+    bool execute_script(const QString& sql);
+
+    // BEGIN IMMEDIATE; COMMIT, which rolls back and answers false when it fails; ROLLBACK.
+    bool begin();
+    bool commit();
+    bool rollback();
+    bool in_transaction() const;
+
+    // The names of a table's columns, read from PRAGMA table_info.
+    QStringList table_columns(const QString& table);
+
+    QString last_error() const { return last_error_; }
+
+    // Tests only: a statement whose SQL text the predicate accepts fails as if the engine refused it.
+    void set_failure_injector(std::function<bool(const QString& sql)> injector)
+    {
+        failure_injector_ = std::move(injector);
+    }
+
+private:
+    bool open_handle(const QString& file, const QByteArray& password, int flags);
+    bool injected_failure(const QString& sql);
+    bool run(const QString& sql, const QVariantList& parameters, ResultSet* result);
+
+    sqlite3* handle_ = nullptr;
+    QString file_;
+    QString last_error_;
+    int changed_rows_ = 0;
+    std::function<bool(const QString&)> failure_injector_;
+};
