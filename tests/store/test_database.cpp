@@ -1,0 +1,199 @@
+// The data store: opening and keying the encrypted file, bound parameters, transactions, and the column
+// rules of the schema.
+
+#include "fixture.h"
+
+#include <QFile>
+#include <QtTest>
+
+class DatabaseTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void failed_opens_data();
+    void failed_opens();
+    void good_open_reads_the_schema();
+    void later_failure_rolls_back_the_transaction();
+    void failed_commit_rolls_back();
+    void dates_round_trip_and_between_includes_both_ends();
+    void decimal_column_refuses_text_that_is_no_number_data();
+    void decimal_column_refuses_text_that_is_no_number();
+    void receipt_numbers_sort_as_text();
+    void values_with_quotes_and_percent_are_stored_and_found_as_typed();
+    void open_read_does_not_block_a_write_on_another_handle();
+};
+
+void DatabaseTest::failed_opens_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("missing file") << "missing";
+    QTest::newRow("wrong password") << "password";
+    QTest::newRow("damaged file") << "damaged";
+    QTest::newRow("zero-length file") << "empty";
+}
+
+void DatabaseTest::failed_opens()
+{
+    QFETCH(QString, damage);
+    TestProgram program;
+    QVERIFY(program.valid());
+    const QString file = program.paths().database_file();
+    QByteArray password = TestProgram::password;
+    if (damage == "missing") {
+        QVERIFY(QFile::remove(file));
+    } else if (damage == "password") {
+        password = "wrong";
+    } else {
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::ReadWrite));
+        if (damage == "damaged") {
+            // Overwrite the first page: the salt and the first encrypted page no longer fit the key.
+            out.write(QByteArray(4096, '\x5a'));
+        } else {
+            out.resize(0);
+        }
+    }
+    const QByteArray before = QFile::exists(file) ? [&] { QFile f(file); f.open(QIODevice::ReadOnly); return f.readAll(); }() : QByteArray();
+
+    Database db;
+    QVERIFY(!db.open(file, password));
+    QVERIFY(!db.is_open());
+    // A failed open creates nothing and changes nothing.
+    if (damage == "missing") {
+        QVERIFY(!QFile::exists(file));
+    } else {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+    }
+    QVERIFY(!db.query("SELECT 1"));
+}
+
+void DatabaseTest::good_open_reads_the_schema()
+{
+    TestProgram program;
+    Database db;
+    QVERIFY(db.open(program.paths().database_file(), TestProgram::password));
+    const auto tables = db.query("SELECT name FROM sqlite_master WHERE type='table' AND name <> 'sqlite_sequence' ORDER BY name");
+    QVERIFY(tables);
+    QCOMPARE(tables->row_count(), 8);
+}
+
+void DatabaseTest::later_failure_rolls_back_the_transaction()
+{
+    TestProgram program;
+    QVERIFY(program.open_shared_connection());
+    Database& db = program.context->shared_connection;
+    QVERIFY(db.begin());
+    QVERIFY(db.execute("INSERT INTO 票证管理表 (发票号码, 发票状态) VALUES (?, ?)", {"000001", "未使用"}));
+    QVERIFY(!db.execute("INSERT INTO 票证管理表 (发票号码, 金额) VALUES (?, ?)", {"000002", "abc"}));
+    QVERIFY(db.rollback());
+    QVERIFY(!db.in_transaction());
+    QCOMPARE(program.scalar("SELECT count(*) FROM 票证管理表"), QString("0"));
+}
+
+void DatabaseTest::failed_commit_rolls_back()
+{
+    TestProgram program;
+    QVERIFY(program.open_shared_connection());
+    Database& db = program.context->shared_connection;
+    QVERIFY(db.begin());
+    QVERIFY(db.execute("INSERT INTO 票证管理表 (发票号码) VALUES (?)", {"000001"}));
+    db.set_failure_injector([](const QString& sql) { return sql == "COMMIT"; });
+    QVERIFY(!db.commit());
+    db.set_failure_injector(nullptr);
+    QVERIFY(!db.in_transaction());
+    QCOMPARE(program.scalar("SELECT count(*) FROM 票证管理表"), QString("0"));
+}
+
+void DatabaseTest::dates_round_trip_and_between_includes_both_ends()
+{
+    TestProgram program;
+    QVERIFY(program.open_shared_connection());
+    Database& db = program.context->shared_connection;
+    const QList<QDate> dates{QDate(2026, 1, 1), QDate(2026, 1, 15), QDate(2026, 1, 31), QDate(2026, 2, 1)};
+    for (int i = 0; i < dates.size(); ++i)
+        QVERIFY(db.execute("INSERT INTO 票证管理表 (发票号码, 开单日期) VALUES (?, ?)", {QString::number(i), dates[i]}));
+    const auto read = db.query("SELECT 开单日期 FROM 票证管理表 ORDER BY ID");
+    QVERIFY(read);
+    for (int i = 0; i < dates.size(); ++i)
+        QCOMPARE(read->date(i, "开单日期"), dates[i]);
+    const auto between = db.query("SELECT count(*) FROM 票证管理表 WHERE 开单日期 BETWEEN ? AND ?",
+                                  {QDate(2026, 1, 1), QDate(2026, 1, 31)});
+    QVERIFY(between);
+    QCOMPARE(between->integer(0, between->columns.first()), 3);
+}
+
+void DatabaseTest::decimal_column_refuses_text_that_is_no_number_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("text") << QVariant("abc") << false;
+    QTest::newRow("number and text") << QVariant("12abc") << false;
+    QTest::newRow("empty") << QVariant("") << true;
+    QTest::newRow("null") << QVariant() << true;
+    QTest::newRow("money text") << QVariant("2100.00") << true;
+    QTest::newRow("negative") << QVariant("-0.50") << true;
+    QTest::newRow("double") << QVariant(1.5) << true;
+}
+
+void DatabaseTest::decimal_column_refuses_text_that_is_no_number()
+{
+    QFETCH(QVariant, value);
+    QFETCH(bool, accepted);
+    TestProgram program;
+    QVERIFY(program.open_shared_connection());
+    Database& db = program.context->shared_connection;
+    QCOMPARE(db.execute("INSERT INTO 通用完税证_二手车 (凭证号, 实缴金额) VALUES (1, ?)", {value}), accepted);
+    QCOMPARE(program.scalar("SELECT count(*) FROM 通用完税证_二手车"), QString(accepted ? "1" : "0"));
+}
+
+void DatabaseTest::receipt_numbers_sort_as_text()
+{
+    TestProgram program;
+    QVERIFY(program.open_shared_connection());
+    Database& db = program.context->shared_connection;
+    for (const char* number : {"9", "10", "000124", "000123"})
+        QVERIFY(db.execute("INSERT INTO 票证管理表 (发票号码) VALUES (?)", {QString(number)}));
+    const auto sorted = db.query("SELECT 发票号码 FROM 票证管理表 ORDER BY 发票号码");
+    QVERIFY(sorted);
+    QStringList order;
+    for (int row = 0; row < sorted->row_count(); ++row)
+        order << sorted->text(row, "发票号码");
+    QCOMPARE(order, QStringList({"000123", "000124", "10", "9"}));
+}
+
+void DatabaseTest::values_with_quotes_and_percent_are_stored_and_found_as_typed()
+{
+    TestProgram program;
+    QVERIFY(program.open_shared_connection());
+    Database& db = program.context->shared_connection;
+    const QStringList names{"O'Brien 车行", "100% \"优质\"", "a'; DROP TABLE 客户; --"};
+    for (const QString& name : names)
+        QVERIFY(db.execute("INSERT INTO 客户 (纳税人名称) VALUES (?)", {name}));
+    for (const QString& name : names) {
+        const auto found = db.query("SELECT 纳税人名称 FROM 客户 WHERE 纳税人名称 = ?", {name});
+        QVERIFY(found);
+        QCOMPARE(found->row_count(), 1);
+        QCOMPARE(found->text(0, "纳税人名称"), name);
+    }
+    QCOMPARE(program.scalar("SELECT count(*) FROM 客户"), QString("3"));
+}
+
+void DatabaseTest::open_read_does_not_block_a_write_on_another_handle()
+{
+    TestProgram program;
+    QVERIFY(program.open_shared_connection());
+    auto other = program.open_database();
+    QVERIFY(other);
+    const auto rows = other->query("SELECT * FROM 税种品目税率表");
+    QVERIFY(rows && rows->row_count() > 0);
+    Database& db = program.context->shared_connection;
+    QVERIFY(db.begin());
+    QVERIFY(db.execute("UPDATE 税种品目税率表 SET 状态 = '0'"));
+    QVERIFY(db.commit());
+    QCOMPARE(other->query("SELECT count(*) FROM 税种品目税率表 WHERE 状态 = '1'")->text(0, 0), QString("0"));
+}
+
+QTEST_APPLESS_MAIN(DatabaseTest)
+#include "test_database.moc"
