@@ -1,0 +1,137 @@
+#include "certificates/certificate_queries.h"
+
+#include "store/database.h"
+
+namespace {
+
+// The blanks that QString::trimmed() removes from the typed number, handed to SQL's trim() so the stored
+// number is trimmed of the same characters (the ideographic space of a Chinese input method included).
+const QString blank_characters = QStringLiteral(" \t\n\v\f\r\u00a0\u3000");
+
+StoredCertificateLine line_of(const ResultSet& result, int row)
+{
+    StoredCertificateLine line;
+    line.date = result.date(row, QStringLiteral("日期"));
+    line.tf_01 = result.text(row, QStringLiteral("tf_01"));
+    line.receipt_number = result.text(row, QStringLiteral("票据号"));
+    line.registration_type = result.text(row, QStringLiteral("注册类型"));
+    line.collecting_authority = result.text(row, QStringLiteral("征收机关"));
+    line.taxpayer_code = result.text(row, QStringLiteral("纳税人代码"));
+    line.taxpayer_address = result.text(row, QStringLiteral("地址"));
+    line.taxpayer_name = result.text(row, QStringLiteral("纳税人名称"));
+    line.period_start = result.date(row, QStringLiteral("税款所属时期"));
+    line.period_end = result.date(row, QStringLiteral("税款所属时期2"));
+    line.tax_type = result.text(row, QStringLiteral("税种"));
+    line.item_name = result.text(row, QStringLiteral("品目名称"));
+    line.quantity = result.text(row, QStringLiteral("课税数量"));
+    line.transaction_amount = result.text(row, QStringLiteral("扣前总收入"));
+    line.taxable_amount = result.text(row, QStringLiteral("计税金额或销售收入"));
+    line.tax_rate = result.text(row, QStringLiteral("税率或单位税额"));
+    line.already_paid = result.text(row, QStringLiteral("已缴或扣除数"));
+    line.amount_paid = result.text(row, QStringLiteral("实缴金额"));
+    line.total = result.text(row, QStringLiteral("金额合计"));
+    line.issuer = result.text(row, QStringLiteral("开票人"));
+    line.remark = result.text(row, QStringLiteral("备注"));
+    line.voucher_number = result.integer(row, QStringLiteral("凭证号"));
+    line.line_number = result.integer(row, QStringLiteral("行号"));
+    line.state = result.text(row, QStringLiteral("状态"));
+    line.invoice_number = result.text(row, QStringLiteral("发票号"));
+    line.conversion_rate = result.text(row, QStringLiteral("折算"));
+    line.collecting_unit = result.text(row, QStringLiteral("tf_05"));
+    return line;
+}
+
+} // namespace
+
+std::optional<QVector<int>> read_voucher_numbers(Database& database)
+{
+    if (!database.is_open())
+        return std::nullopt;
+    const auto result = database.query(
+        QStringLiteral("select distinct 凭证号 from 通用完税证_二手车 order by 凭证号"));
+    if (!result)
+        return std::nullopt;
+    QVector<int> numbers;
+    numbers.reserve(result->row_count());
+    for (int row = 0; row < result->row_count(); ++row)
+        numbers.append(result->integer(row, QStringLiteral("凭证号")));
+    return numbers;
+}
+
+QVector<StoredCertificateLine> read_certificate_lines(Database& database, int voucher_number)
+{
+    QVector<StoredCertificateLine> lines;
+    if (!database.is_open())
+        return lines;
+    const auto result = database.query(
+        QStringLiteral("select * from 通用完税证_二手车 where 凭证号 = ? order by 行号"), {voucher_number});
+    if (!result)
+        return lines;
+    lines.reserve(result->row_count());
+    for (int row = 0; row < result->row_count(); ++row)
+        lines.append(line_of(*result, row));
+    return lines;
+}
+
+int highest_voucher_number(Database& database)
+{
+    if (!database.is_open())
+        return 0;
+    const auto result = database.query(QStringLiteral("select max(凭证号) from 通用完税证_二手车"));
+    if (!result || result->empty())
+        return 0;
+    return result->value(0, 0).toInt();
+}
+
+QString read_first_unused_receipt(Database& database)
+{
+    if (!database.is_open())
+        return QString();
+    const auto result = database.query(
+        QStringLiteral("select * from 票证管理表 where 发票状态 = '未使用' order by 发票号码"));
+    if (!result || result->empty())
+        return QString();
+    return result->text(0, QStringLiteral("发票号码"));
+}
+
+QVector<SchemeTaxItem> read_scheme_tax_items(Database& database, const QString& scheme)
+{
+    QVector<SchemeTaxItem> items;
+    if (!database.is_open())
+        return items;
+    const auto result = database.query(
+        QStringLiteral("select * from 税种品目税率表 where tf_01 = ? order by 税种代码, ID"), {scheme});
+    if (!result)
+        return items;
+    for (int row = 0; row < result->row_count(); ++row) {
+        items.append({result->text(row, QStringLiteral("税种名称")), result->text(row, QStringLiteral("品目名称")),
+                      result->text(row, QStringLiteral("税率"))});
+    }
+    return items;
+}
+
+QStringList read_registration_types_in_use(Database& database)
+{
+    QStringList types;
+    if (!database.is_open())
+        return types;
+    const auto result = database.query(QStringLiteral("select * from 注册类型表 where 状态 = '1'"));
+    if (!result)
+        return types;
+    for (int row = 0; row < result->row_count(); ++row)
+        types.append(result->text(row, QStringLiteral("注册类型")));
+    return types;
+}
+
+int voucher_of_receipt(Database& database, const QString& receipt_number)
+{
+    const QString number = receipt_number.trimmed();
+    if (number.isEmpty() || !database.is_open())
+        return 0;
+    const auto result = database.query(
+        QStringLiteral("select 凭证号 from 通用完税证_二手车 where trim(票据号, ?) = ? order by 凭证号, 行号"),
+        {blank_characters, number});
+    if (!result || result->empty())
+        return 0;
+    return result->integer(0, QStringLiteral("凭证号"));
+}
