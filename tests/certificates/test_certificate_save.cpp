@@ -582,7 +582,7 @@ void TestCertificateSave::receiptStockUpdate()
 
 void TestCertificateSave::failedStatementRollsBack_data()
 {
-    QTest::addColumn<QString>("failing");   // a piece of the SQL text of the statement that fails
+    QTest::addColumn<QString>("failing");   // a fragment of the SQL text of the statement that fails
     QTest::addColumn<int>("occurrence");    // the how-manieth such statement fails
     QTest::addColumn<bool>("replace");      // the stored voucher 1 is saved again
     QTest::addColumn<bool>("voided");
