@@ -109,14 +109,19 @@ QString ResultSet::text(int row, const QString& column) const
     return text(row, column_index(column));
 }
 
-int ResultSet::integer(int row, const QString& column) const
+int ResultSet::integer(int row, int column) const
 {
     const QVariant v = value(row, column);
     if (v.typeId() == QMetaType::LongLong)
         return int(v.toLongLong());
     bool ok = false;
-    const int number = text(row, column_index(column)).trimmed().toInt(&ok);
+    const int number = text(row, column).trimmed().toInt(&ok);
     return ok ? number : 0;
+}
+
+int ResultSet::integer(int row, const QString& column) const
+{
+    return integer(row, column_index(column));
 }
 
 QDate ResultSet::date(int row, const QString& column) const

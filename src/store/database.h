@@ -30,6 +30,7 @@ public:
     QString text(int row, int column) const;
     // A value as a 32-bit integer; an empty value or a text that is no whole number gives 0.
     int integer(int row, const QString& column) const;
+    int integer(int row, int column) const;
     // A stored date (yyyy-MM-dd, also with a time after it); an invalid QDate when there is none.
     QDate date(int row, const QString& column) const;
 };

@@ -121,7 +121,7 @@ void DatabaseTest::dates_round_trip_and_between_includes_both_ends()
     const auto between = db.query("SELECT count(*) FROM 票证管理表 WHERE 开单日期 BETWEEN ? AND ?",
                                   {QDate(2026, 1, 1), QDate(2026, 1, 31)});
     QVERIFY(between);
-    QCOMPARE(between->integer(0, between->columns.first()), 3);
+    QCOMPARE(between->integer(0, 0), 3);
 }
 
 void DatabaseTest::decimal_column_refuses_text_that_is_no_number_data()
