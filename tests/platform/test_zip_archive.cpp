@@ -87,7 +87,7 @@ void TestZipArchive::packListAndExtractRoundTrip()
     const QString target = work.filePath("target");
     QVERIFY(QDir().mkpath(target));
     QVERIFY2(zip_extract_safely(archive, target, &error), qPrintable(error));
-    QCOMPARE(folder_snapshot(target), folder_snapshot(source));
+    QCOMPARE(snapshot_difference(folder_snapshot(source), folder_snapshot(target)), QString());
 }
 
 void TestZipArchive::packFailures()
@@ -239,8 +239,8 @@ void TestZipArchive::refusedArchives()
     QVERIFY(!zip_extract_safely(archive, target, &error));
     QVERIFY(!error.isEmpty());
     // Nothing was left in the target and nothing was written beside or above it.
-    QCOMPARE(folder_snapshot(target), (QMap<QString, QByteArray>()));
-    QCOMPARE(folder_snapshot(work.filePath("unpack")), (QMap<QString, QByteArray>{{"inner/", QByteArray()}}));
+    QCOMPARE(snapshot_difference({}, folder_snapshot(target)), QString());
+    QCOMPARE(snapshot_difference({{"inner/", QByteArray()}}, folder_snapshot(work.filePath("unpack"))), QString());
     QVERIFY(!QFileInfo::exists(work.filePath("escape.txt")));
     QVERIFY(!QFileInfo::exists("/tmp/velmora-zip-absolute.txt"));
 }

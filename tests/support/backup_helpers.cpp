@@ -74,6 +74,22 @@ QMap<QString, QByteArray> folder_snapshot(const QString& folder)
     return picture;
 }
 
+QString snapshot_difference(const QMap<QString, QByteArray>& expected, const QMap<QString, QByteArray>& actual)
+{
+    QStringList differences;
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+        if (!actual.contains(it.key()))
+            differences << QStringLiteral("missing ") + it.key();
+        else if (actual.value(it.key()) != it.value())
+            differences << QStringLiteral("different ") + it.key();
+    }
+    for (auto it = actual.cbegin(); it != actual.cend(); ++it) {
+        if (!expected.contains(it.key()))
+            differences << QStringLiteral("extra ") + it.key();
+    }
+    return differences.join(QStringLiteral("; "));
+}
+
 bool write_test_file(const QString& path, const QByteArray& bytes)
 {
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))

@@ -23,6 +23,10 @@ bool write_test_zip(const QString& archive_file, const QList<TestZipEntry>& entr
 // its target.
 QMap<QString, QByteArray> folder_snapshot(const QString& folder);
 
+// "" when both pictures are the same, otherwise the paths that are missing, extra or different (short
+// enough to read in a failed check, unlike a dump of two databases).
+QString snapshot_difference(const QMap<QString, QByteArray>& expected, const QMap<QString, QByteArray>& actual);
+
 // Writes a file, creating its folders; false when it cannot.
 bool write_test_file(const QString& path, const QByteArray& bytes);
 QByteArray read_test_file(const QString& path);
