@@ -116,7 +116,8 @@ MainWindow::MainWindow(AppContext& context, QWidget* parent)
     navigation_->show();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->geometry();
-        setGeometry(0, 0, area.width(), area.height() - 30);
+        move(0, 0);
+        resize(area.width(), area.height() - 30);
     }
     place_site_label();
     navigation_->highlight(NavigationPanel::BusinessLabel);
