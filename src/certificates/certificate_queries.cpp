@@ -1,5 +1,6 @@
 #include "certificates/certificate_queries.h"
 
+#include "certificates/certificate_save.h"
 #include "store/database.h"
 
 namespace {
@@ -73,16 +74,6 @@ QVector<StoredCertificateLine> read_certificate_lines(Database& database, int vo
     return lines;
 }
 
-int highest_voucher_number(Database& database)
-{
-    if (!database.is_open())
-        return 0;
-    const auto result = database.query(QStringLiteral("select max(凭证号) from 通用完税证_二手车"));
-    if (!result || result->empty())
-        return 0;
-    return result->value(0, 0).toInt();
-}
-
 QString read_first_unused_receipt(Database& database)
 {
     if (!database.is_open())
@@ -125,7 +116,7 @@ QStringList read_registration_types_in_use(Database& database)
 
 int voucher_of_receipt(Database& database, const QString& receipt_number)
 {
-    const QString number = receipt_number.trimmed();
+    const QString number = normalized_number(receipt_number);
     if (number.isEmpty() || !database.is_open())
         return 0;
     const auto result = database.query(

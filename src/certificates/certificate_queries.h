@@ -59,9 +59,6 @@ std::optional<QVector<int>> read_voucher_numbers(Database& database);
 // The lines of one voucher ordered by 行号; empty when there is none or the query fails.
 QVector<StoredCertificateLine> read_certificate_lines(Database& database, int voucher_number);
 
-// The highest stored voucher number, 0 when no line is stored or the query fails.
-int highest_voucher_number(Database& database);
-
 // 发票号码 of the first receipt form in the state "未使用" in the text order of the numbers (they carry
 // leading zeros to a common width, so this is the lowest unused number); "" when there is none.
 QString read_first_unused_receipt(Database& database);
@@ -75,5 +72,5 @@ QStringList read_registration_types_in_use(Database& database);
 
 // The voucher number of the certificate that used the receipt form `receipt_number`. Blanks around
 // the number are not part of it, neither in the text typed nor in the stored 票据号, so " 000124" and
-// "000124" name one form. 0 when no line has that receipt number (or the number is blank).
+// "000124" name one form (the number is taken as the save takes it, normalized_number). 0 when no line has that receipt number (or the number is blank).
 int voucher_of_receipt(Database& database, const QString& receipt_number);

@@ -11,7 +11,6 @@ private slots:
     void voucherNumbersAreDistinctAndAscending();
     void linesOfOneVoucherInLineOrder();
     void storedTextsReadBack();
-    void highestVoucherNumber();
     void firstUnusedReceiptInTextOrder();
     void noUnusedReceipt();
     void schemeTaxItemsOrderedByCode();
@@ -112,18 +111,6 @@ void TestCertificateQueries::storedTextsReadBack()
     QCOMPARE(line.invoice_number, stored.invoice_number);
     QCOMPARE(line.conversion_rate, QString());
     QCOMPARE(line.collecting_unit, stored.collecting_unit);
-}
-
-void TestCertificateQueries::highestVoucherNumber()
-{
-    TestProgram program;
-    QVERIFY(program.valid());
-    auto db = program.open_database();
-    QVERIFY(db);
-    QCOMPARE(highest_voucher_number(*db), 0);
-    for (const int voucher : {3, 12, 7})
-        QVERIFY(insert_certificate(*db, example_certificate_lines(voucher, QString::number(voucher))));
-    QCOMPARE(highest_voucher_number(*db), 12);
 }
 
 void TestCertificateQueries::firstUnusedReceiptInTextOrder()
@@ -235,7 +222,6 @@ void TestCertificateQueries::closedHandleFindsNothing()
     Database closed;
     QVERIFY(!read_voucher_numbers(closed).has_value());
     QVERIFY(read_certificate_lines(closed, 1).isEmpty());
-    QCOMPARE(highest_voucher_number(closed), 0);
     QCOMPARE(read_first_unused_receipt(closed), QString());
     QVERIFY(read_scheme_tax_items(closed, QStringLiteral("1")).isEmpty());
     QVERIFY(read_registration_types_in_use(closed).isEmpty());

@@ -1,0 +1,140 @@
+#pragma once
+
+#include "certificates/certificate_draft.h"
+
+#include <QDialog>
+#include <QVector>
+
+struct AppContext;
+class ItemGridWidget;
+class QAction;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QMenuBar;
+class QPushButton;
+class QTableWidget;
+
+// The window in which an operator views, looks up and enters tax payment certificates, laid out as an
+// image of the pre-printed paper form. It shows a stored certificate read-only (view state: inputs
+// disabled on grey) or a new one being entered after 添加 (edit state: inputs enabled on white).
+//
+// Its queries run on the shared connection; without it the window still opens (after "连接失败1") and
+// finds nothing. The save, void and print buttons are wired by their own modules through the public
+// members below.
+class CertificateForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit CertificateForm(AppContext& context, QWidget* parent = nullptr);
+
+    // The texts of the controls as the save, the void and the print read them.
+    CertificateDraft draft() const;
+    bool is_editing() const;
+
+    QPushButton* save_button() const { return save_button_; }
+    QPushButton* void_button() const { return void_button_; }
+    QPushButton* print_button() const { return print_button_; }
+
+    // The stored voucher numbers in ascending order, as the navigation walks them.
+    QVector<int> voucher_numbers() const { return voucher_numbers_; }
+
+public slots:
+    // Refills the voucher list from the database and keeps voucher_list_index inside it.
+    void load_voucher_list();
+    // Shows the newest stored certificate (the last entry of the voucher list) in the view state.
+    void show_last_certificate();
+    // Loads the certificate current_voucher_number of the run-wide state in the view state.
+    void load_certificate();
+
+    // Navigation over the voucher list.
+    void show_first_certificate();
+    void show_previous_certificate();
+    void show_next_certificate();
+    // The find by the receipt number in 票据号框.
+    void find_by_receipt_number();
+    // 添加: starts a new certificate with its defaults, in the edit state.
+    void start_new_certificate();
+    // 退出: closes at once in the view state, asks first in the edit state.
+    void ask_exit();
+
+    // 作废标签: "作废" when `voided`, else empty.
+    void set_void_mark(bool voided);
+    // The save check found no invoice number: 发票号框 gets the focus and a yellow background.
+    void mark_invoice_number_missing();
+    // Gives the input focus to the control with this objectName; false when there is none.
+    bool focus_control(const QString& object_name);
+    // Locks the inputs as after a print: the view state with 保存 disabled.
+    void lock_inputs();
+
+    // The scheme of 组合框2 (index 0 "1.03", 1 "1.16") was chosen: sets the rate and rebuilds the rows.
+    void apply_conversion_scheme(int index);
+    // Recomputes 合计标签 and 大写标簦 from column 7 of the grid.
+    void update_totals();
+
+    // Menu 增删行.
+    void append_grid_row();
+    void insert_grid_row();
+    void delete_grid_row();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void build_toolbar(QWidget* area);
+    QMenuBar* build_menus();
+    void build_form(QWidget* area);
+    void fill_registration_types();
+    void set_conversion_rate(const QString& rate);
+    void set_view_state();
+    void set_edit_state();
+    void set_inputs_enabled(bool enabled);
+    void show_voucher_at_index();
+    int voucher_number_at(int index) const;
+    void clear_header();
+
+    AppContext& context_;
+    bool attached_ = false;         // the record sets are attached to the shared connection
+    bool enter_moves_focus_ = false;
+    int loaded_voucher_number_ = 0; // the stored voucher on view; 0 for a new certificate or none
+    QVector<int> voucher_numbers_;
+
+    // Toolbar.
+    QPushButton* save_button_ = nullptr;
+    QPushButton* add_button_ = nullptr;
+    QPushButton* void_button_ = nullptr;
+    QPushButton* print_button_ = nullptr;
+    QPushButton* summary_button_ = nullptr;
+    QPushButton* first_button_ = nullptr;
+    QPushButton* previous_button_ = nullptr;
+    QPushButton* next_button_ = nullptr;
+    QPushButton* last_button_ = nullptr;
+    QPushButton* exit_button_ = nullptr;
+
+    // Form.
+    QLabel* void_label_ = nullptr;
+    QLineEdit* voucher_edit_ = nullptr;
+    QComboBox* registration_combo_ = nullptr;
+    QDateEdit* issue_date_edit_ = nullptr;
+    QLineEdit* receipt_edit_ = nullptr;
+    QPushButton* find_receipt_button_ = nullptr;
+    QLineEdit* authority_edit_ = nullptr;
+    QComboBox* scheme_combo_ = nullptr;
+    QLineEdit* rate_edit_ = nullptr;
+    QComboBox* tf01_combo_ = nullptr;
+    QLineEdit* taxpayer_code_edit_ = nullptr;
+    QPushButton* find_taxpayer_button_ = nullptr;
+    QLineEdit* taxpayer_name_edit_ = nullptr;
+    QLineEdit* address_edit_ = nullptr;
+    QDateEdit* period_start_edit_ = nullptr;
+    QDateEdit* period_end_edit_ = nullptr;
+    ItemGridWidget* grid_ = nullptr;
+    QLabel* total_label_ = nullptr;
+    QLabel* capital_label_ = nullptr;
+    QLineEdit* unit_edit_ = nullptr;
+    QLineEdit* issuer_edit_ = nullptr;
+    QLineEdit* remark_edit_ = nullptr;
+    QLineEdit* invoice_edit_ = nullptr;
+    QTableWidget* voucher_list_ = nullptr;
+};
