@@ -3,6 +3,8 @@
 #include "app/about_box.h"
 #include "app/app_context.h"
 #include "app/navigation_panel.h"
+#include "maintenance/backup_dialog.h"
+#include "maintenance/restore_dialog.h"
 #include "maintenance/system_initialisation.h"
 #include "operators/login_dialog.h"
 #include "operators/password_change_dialog.h"
@@ -337,8 +339,12 @@ std::function<void()> MainWindow::action_of(Function function)
     case Function::RegistrationTypes: return {};
     case Function::TaxItems: return {};
     case Function::PrintPositions: return {};
-    case Function::Backup: return {};
-    case Function::Restore: return {};
+    case Function::Backup:
+        return [this] {
+            BackupDialog dialog(context_, this);
+            dialog.exec();
+        };
+    case Function::Restore: return [this] { restore(); };
 
     case Function::CollectingUnit:
         if (!collecting_unit_.available())
@@ -395,10 +401,26 @@ void MainWindow::relogin()
     run_login();
 }
 
-void MainWindow::require_login()
+bool MainWindow::require_login()
 {
     context_.state.relogin_mode = false;
-    run_login();
+    return run_login();
+}
+
+void MainWindow::restore()
+{
+    RestoreDialog dialog(context_, this);
+    dialog.exec();
+    connected_ = context_.shared_connection.is_open();
+    apply_function_states();
+    if (!dialog.restored())
+        return;
+    // The restored database is another office's state: its operators must log in afresh, and the unit's
+    // details are read again as at start-up.
+    if (!require_login())
+        return;
+    load_unit_info(context_, this, &collecting_unit_);
+    set_status_pane(0, QStringLiteral("征收单位：") + context_.state.unit_name);
 }
 
 void MainWindow::ask_exit()

@@ -67,12 +67,12 @@ public:
     NavigationPanel* navigation_panel() const { return navigation_; }
     QMenu* basic_settings_menu() const { return basic_settings_menu_; }
     QLabel* site_label() const { return site_label_; }
-    // Whether the shared connection opened at start-up.
+    // Whether the shared connection is open (at start-up, and again after a restore).
     bool connected() const { return connected_; }
 
     // Runs the login again as at start-up (取消 and the close box end the program) and shows the operator
     // in the status bar; used after the operator table may have changed under the program.
-    void require_login();
+    bool require_login();
 
 public slots:
     // The handler of every function, whichever of its places started it.
@@ -100,6 +100,7 @@ private:
     CollectingUnitLauncher::Runner collecting_unit_runner();
     bool run_login();
     void relogin();
+    void restore();
     void ask_exit();
     void ask_exit_from_label();
     void show_version();

@@ -12,6 +12,10 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QFile>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -68,7 +72,7 @@ private:
     QTimer timer_;
 };
 
-const QList<Function> wired_functions{Function::Relogin,        Function::Operators,      Function::Password,
+const QList<Function> wired_functions{Function::Backup, Function::Restore, Function::Relogin,        Function::Operators,      Function::Password,
                                       Function::Initialisation, Function::ShowNavigation, Function::HideNavigation,
                                       Function::About,          Function::Help,           Function::Version,
                                       Function::BasicSettings,  Function::Exit};
@@ -683,6 +687,59 @@ private slots:
         window->page_button(Function::Initialisation)->click();
         QCOMPARE(program.scalar(QStringLiteral("SELECT COUNT(*) FROM 票证管理表")), QStringLiteral("0"));
         QCOMPARE(program.platform.messages.last().text, QStringLiteral("初绐化完成!"));
+    }
+
+    void backup_and_restore_are_wired()
+    {
+        TestProgram program;
+        QVERIFY(program.valid());
+        const auto window = start_logged_in(program);
+        QTemporaryDir target;
+        program.platform.dialogs.folder_answers.enqueue(target.path());
+        // The dialogs are driven as an operator would: browse, then start, then close.
+        auto drive = [](const QString& start_caption) {
+            QTimer::singleShot(0, qApp, [start_caption] {
+                auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                if (!dialog)
+                    return;
+                dialog->findChild<QPushButton*>(QStringLiteral("浏览"))->click();
+                dialog->findChild<QPushButton*>(start_caption)->click();
+                dialog->reject();
+            });
+        };
+        const ModalGuard guard(10000);
+        drive(QStringLiteral("备 份"));
+        window->page_button(Function::Backup)->click();
+        QCOMPARE(program.platform.messages.last().text, QStringLiteral("数据已成功备份到您指定的文件夹！"));
+        const QStringList archives = QDir(target.path()).entryList({QStringLiteral("*.zip")});
+        QCOMPARE(archives.size(), 1);
+
+        // After the backup the office renames itself and adds an operator; the restore brings both back,
+        // so the operator added later must not be able to log in.
+        {
+            const auto db = program.open_database();
+            QVERIFY(db);
+            QVERIFY(db->execute(QStringLiteral("UPDATE 单位信息 SET 单位名称 = '后来的名称' WHERE ID = 1")));
+            QVERIFY(db->execute(QStringLiteral("INSERT INTO 操作员 (用户名, 密码) VALUES ('王五', 'ww')")));
+        }
+        program.platform.dialogs.open_answers.enqueue(target.filePath(archives.first()));
+        QStringList offered;
+        LoginDriver login([&offered](LoginDialog& dialog) {
+            auto* names = dialog.findChild<QComboBox*>(QStringLiteral("组合框1"));
+            for (int i = 0; i < names->count(); ++i)
+                offered << names->itemText(i);
+            type_login(dialog, QStringLiteral("系统管理员"), QString::fromLatin1(TestProgram::operator_password));
+        });
+        drive(QStringLiteral("恢  复"));
+        window->menu_action(Function::Restore)->trigger();
+        QCOMPARE(program.platform.messages.last().text, QStringLiteral("恭喜您！数据已从指定文件中成功恢复。"));
+        QVERIFY(login.acted());
+        QCOMPARE(offered, QStringList{QStringLiteral("系统管理员")});
+        QCOMPARE(program.platform.exit.end_calls, 0);
+        QVERIFY(window->connected());
+        QCOMPARE(window->status_pane_text(0), QStringLiteral("征收单位：示范二手车交易市场"));
+        QCOMPARE(window->status_pane_text(1), QStringLiteral("操作员：系统管理员"));
+        QCOMPARE(program.scalar(QStringLiteral("SELECT count(*) FROM 操作员 WHERE 用户名 = '王五'")), QStringLiteral("0"));
     }
 
     void operator_windows_open_modally_data()
