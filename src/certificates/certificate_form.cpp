@@ -22,6 +22,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -231,8 +232,10 @@ void CertificateForm::build_form(QWidget* area)
 
     // Title block.
     QLabel* title = add_label(area, QStringLiteral("中 华 人 民 共 和 国"), 192, 40, 400, 30);
+    title->setObjectName(QStringLiteral("标签1"));
     title->setFont(mapped_font(QStringLiteral("宋体"), 18, true));
     QLabel* subtitle = add_label(area, QStringLiteral("税收缴款书(税务收现专用)"), 208, 72, 340, 30);
+    subtitle->setObjectName(QStringLiteral("标签2"));
     subtitle->setFont(mapped_font(QStringLiteral("宋体"), 18, true));
 
     void_label_ = new QLabel(area);
@@ -263,8 +266,8 @@ void CertificateForm::build_form(QWidget* area)
 
     add_label(area, QStringLiteral("税票号码："), 552, 91, 78);
     receipt_edit_ = add_edit(area, QStringLiteral("票据号框"), 631, 91, 113);
-    find_receipt_button_ = add_button(area, QStringLiteral("查找按钮2"), QStringLiteral("…"), 764, 89, 24, 25);
-    find_receipt_button_->setToolTip(QStringLiteral("按税票号码查找"));
+    find_receipt_button_ = add_button(area, QStringLiteral("查找按钮2"), QString(), 764, 89, 24, 25);
+    find_receipt_button_->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     connect(find_receipt_button_, &QPushButton::clicked, this, &CertificateForm::find_by_receipt_number);
 
     // Header row.
@@ -285,8 +288,8 @@ void CertificateForm::build_form(QWidget* area)
     add_frame(area, 16, 132, 784, 56);
     add_label(area, QStringLiteral("纳税人代码"), 20, 134, 66);
     taxpayer_code_edit_ = add_edit(area, QStringLiteral("纳税人代码框"), 88, 133, 180);
-    find_taxpayer_button_ = add_button(area, QStringLiteral("查找按钮"), QStringLiteral("…"), 270, 131, 24, 25);
-    find_taxpayer_button_->setToolTip(QStringLiteral("从常用纳税人中选择"));
+    find_taxpayer_button_ = add_button(area, QStringLiteral("查找按钮"), QString(), 270, 131, 24, 25);
+    find_taxpayer_button_->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     // The taxpayer register comes with the reference data; until then the pick stays disabled.
     find_taxpayer_button_->setEnabled(false);
     add_label(area, QStringLiteral("纳税人名称"), 306, 134, 66);
@@ -362,7 +365,7 @@ void CertificateForm::build_form(QWidget* area)
             inner->installEventFilter(this);
     }
 
-    const QDate today = context_.services.clock ? context_.services.clock->today() : QDate::currentDate();
+    const QDate today = context_.services.clock->today();
     issue_date_edit_->setDate(today);
     period_start_edit_->setDate(today);
     period_end_edit_->setDate(today);

@@ -222,12 +222,15 @@ void TestCertificateForm::controlsCarryTheirNamesAndPlaces_data()
     QTest::newRow("到尾") << "到尾按钮" << "到尾" << QPoint(452, 4) << false;
     QTest::newRow("退出") << "退出按钮" << "退出" << QPoint(507, 4) << false;
     QTest::newRow("作废标签") << "作废标签" << "" << QPoint(618, 37) << false;
+    QTest::newRow("标签1") << "标签1" << "中 华 人 民 共 和 国" << QPoint(192, 40) << false;
+    QTest::newRow("标签2") << "标签2" << "税收缴款书(税务收现专用)" << QPoint(208, 72) << false;
+    QTest::newRow("透明标签30") << "透明标签30" << "第一联 ：︵存根 ︶ 税务机关留存" << QPoint(792, 240) << false;
     QTest::newRow("凭证号编辑框") << "凭证号编辑框" << "" << QPoint(686, 67) << true;
     QTest::newRow("票据号框") << "票据号框" << "" << QPoint(631, 91) << true;
     QTest::newRow("查找按钮2") << "查找按钮2" << "" << QPoint(764, 89) << false;
     QTest::newRow("组合框2") << "组合框2" << "" << QPoint(107, 64) << true;
     QTest::newRow("表格1") << "表格1" << "" << QPoint(20, 192) << true;
-    QTest::newRow("合计标签") << "合计标签" << "" << QPoint(668, 427) << false;
+    QTest::newRow("合计标签") << "合计标签" << "0.00" << QPoint(668, 427) << false;
     QTest::newRow("备注框") << "备注框" << "" << QPoint(515, 484) << true;
     QTest::newRow("注册类型框") << "注册类型框" << "" << QPoint(-1, 110) << true;
     QTest::newRow("日期框1") << "日期框1" << "" << QPoint(-1, 110) << true;
@@ -261,8 +264,12 @@ void TestCertificateForm::controlsCarryTheirNamesAndPlaces()
 
     QWidget* widget = form.control(name);
     QVERIFY(widget);
-    if (!caption.isEmpty())
-        QCOMPARE(qobject_cast<QPushButton*>(widget)->text(), caption);
+    if (!caption.isEmpty()) {
+        if (auto* label = qobject_cast<QLabel*>(widget))
+            QCOMPARE(label->text(), caption);
+        else
+            QCOMPARE(qobject_cast<QPushButton*>(widget)->text(), caption);
+    }
     if (place.x() >= 0)
         QCOMPARE(widget->x(), place.x());
     if (place.y() >= 0)
