@@ -3,6 +3,7 @@
 #include "app/about_box.h"
 #include "app/app_context.h"
 #include "app/navigation_panel.h"
+#include "certificates/certificate_form.h"
 #include "maintenance/backup_dialog.h"
 #include "maintenance/restore_dialog.h"
 #include "maintenance/system_initialisation.h"
@@ -332,13 +333,17 @@ std::function<void()> MainWindow::action_of(Function function)
 {
     switch (function) {
     // The windows of these functions are not part of the program yet; each becomes one line here.
-    case Function::Certificates: return {};
     case Function::CollectionDetails: return {};
     case Function::ReceiptStock: return {};
     case Function::Taxpayers: return {};
     case Function::RegistrationTypes: return {};
     case Function::TaxItems: return {};
     case Function::PrintPositions: return {};
+    case Function::Certificates:
+        return [this] {
+            CertificateForm form(context_, this);
+            form.exec();
+        };
     case Function::Backup:
         return [this] {
             BackupDialog dialog(context_, this);

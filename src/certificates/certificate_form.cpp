@@ -3,6 +3,7 @@
 #include "app/app_context.h"
 #include "certificates/certificate_queries.h"
 #include "certificates/certificate_save.h"
+#include "certificates/certificate_void.h"
 #include "certificates/item_grid.h"
 #include "platform/clock.h"
 #include "platform/fonts.h"
@@ -214,7 +215,9 @@ void CertificateForm::build_toolbar(QWidget* area)
     print_button_->setEnabled(false);
     summary_button_->setEnabled(false);
 
+    connect(save_button_, &QPushButton::clicked, this, &CertificateForm::save);
     connect(add_button_, &QPushButton::clicked, this, &CertificateForm::start_new_certificate);
+    connect(void_button_, &QPushButton::clicked, this, &CertificateForm::void_shown_certificate);
     connect(first_button_, &QPushButton::clicked, this, &CertificateForm::show_first_certificate);
     connect(previous_button_, &QPushButton::clicked, this, &CertificateForm::show_previous_certificate);
     connect(next_button_, &QPushButton::clicked, this, &CertificateForm::show_next_certificate);
@@ -608,6 +611,46 @@ void CertificateForm::ask_exit()
             return;
     }
     close();
+}
+
+void CertificateForm::show_message(const CertificateMessage& message)
+{
+    context_.services.messages->show(this, message.text, MessageButtons::Ok, message.icon, message.title);
+}
+
+void CertificateForm::save()
+{
+    const SaveOutcome outcome =
+        save_certificate(draft(), context_.shared_connection, context_.paths.program_ini_file());
+    if (outcome.refusal) {
+        show_message(outcome.refusal->message);
+        if (outcome.refusal->focus_invoice_number)
+            mark_invoice_number_missing();
+        return;
+    }
+    // After a failure the certificate stays as entered, and 保存 stays enabled for another try.
+    if (!outcome.store.stored) {
+        show_message(outcome.store.failure);
+        return;
+    }
+    load_voucher_list();
+    show_last_certificate();
+    if (outcome.store.new_voucher)
+        save_button_->setEnabled(false);
+}
+
+void CertificateForm::void_shown_certificate()
+{
+    const CertificateDraft shown = draft();
+    // Without a receipt number there is nothing to ask about: the void refuses it at once.
+    if (!normalized_number(shown.receipt_number).isEmpty()
+        && context_.services.messages->show(this, void_question_text(shown.receipt_number), MessageButtons::YesNo)
+               != MessageAnswer::Yes)
+        return;
+    const VoidResult result = void_certificate(shown, context_.state.current_operator, context_.shared_connection);
+    show_message(result.message);
+    if (result.voided)
+        set_void_mark(true);
 }
 
 void CertificateForm::set_void_mark(bool voided)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "certificates/certificate_draft.h"
+#include "certificates/certificate_save.h"
 
 #include <QDialog>
 #include <QVector>
@@ -21,8 +22,8 @@ class QTableWidget;
 // disabled on grey) or a new one being entered after 添加 (edit state: inputs enabled on white).
 //
 // Its queries run on the shared connection; without it the window still opens (after "连接失败1") and
-// finds nothing. The save, void and print buttons are wired by their own modules through the public
-// members below.
+// finds nothing. The rules of saving and voiding live in their own modules; the window only reads its
+// controls into a draft, calls them and shows their answers.
 class CertificateForm : public QDialog {
     Q_OBJECT
 public:
@@ -58,6 +59,11 @@ public slots:
     // 退出: closes at once in the view state, asks first in the edit state.
     void ask_exit();
 
+    // 保存: checks the certificate, stores it and shows the newest stored certificate read-only.
+    void save();
+    // 作废: after the operator confirmed, voids the certificate on the form if its issuer is logged in.
+    void void_shown_certificate();
+
     // 作废标签: "作废" when `voided`, else empty.
     void set_void_mark(bool voided);
     // The save check found no invoice number: 发票号框 gets the focus and a yellow background.
@@ -82,6 +88,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void show_message(const CertificateMessage& message);
     void build_toolbar(QWidget* area);
     QMenuBar* build_menus();
     void build_form(QWidget* area);

@@ -72,7 +72,7 @@ private:
     QTimer timer_;
 };
 
-const QList<Function> wired_functions{Function::Backup, Function::Restore, Function::Relogin,        Function::Operators,      Function::Password,
+const QList<Function> wired_functions{Function::Certificates, Function::Backup, Function::Restore, Function::Relogin,        Function::Operators,      Function::Password,
                                       Function::Initialisation, Function::ShowNavigation, Function::HideNavigation,
                                       Function::About,          Function::Help,           Function::Version,
                                       Function::BasicSettings,  Function::Exit};
@@ -348,8 +348,22 @@ private slots:
         const auto window = start_logged_in(program);
         window->run_function(Function::TaxItems);
         const QString before = window->status_pane_text(3);
+        // A function whose window exists opens it modally; the pane must show the text while it is open.
+        QString while_open;
+        QTimer closer;
+        closer.setSingleShot(true);
+        connect(&closer, &QTimer::timeout, [&] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                while_open = window->status_pane_text(3);
+                dialog->done(QDialog::Rejected);
+            }
+        });
+        closer.start(0);
+        const ModalGuard guard(5000);
         window->run_function(function);
         QCOMPARE(window->status_pane_text(3), text.isEmpty() ? before : text);
+        if (function == Function::Certificates)
+            QCOMPARE(while_open, text);
     }
 
     void navigation_labels_data()
