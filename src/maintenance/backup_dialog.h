@@ -1,28 +1,16 @@
 #pragma once
 
-#include <QDialog>
+#include "maintenance/archive_dialog.h"
 
-class QLineEdit;
-struct AppContext;
-
-// 备份数据: packs the data folder into an archive in a folder the operator chooses. While a backup runs
-// the dialog's buttons and its close box do nothing.
-class BackupDialog : public QDialog {
+// 备份数据: packs the data folder into an archive in a folder the operator chooses.
+class BackupDialog : public ArchiveDialog {
     Q_OBJECT
 public:
     explicit BackupDialog(AppContext& context, QWidget* parent = nullptr);
 
-    QLineEdit* folder_box() const { return folder_box_; }
-    bool busy() const { return busy_; }
+    QLineEdit* folder_box() const { return path_box(); }
 
-public slots:
-    void browse();       // 浏览
-    void start_backup(); // 备 份
-    void leave();        // 关 闭
-    void reject() override;
-
-private:
-    AppContext& context_;
-    QLineEdit* folder_box_ = nullptr;
-    bool busy_ = false;
+protected:
+    QString ask_path() override;
+    bool run(const QString& target_folder) override;
 };
