@@ -1,6 +1,7 @@
 #include "certificates/certificate_form.h"
 
 #include "app/app_context.h"
+#include "app/controls.h"
 #include "certificates/certificate_queries.h"
 #include "certificates/certificate_save.h"
 #include "certificates/certificate_void.h"
@@ -94,10 +95,7 @@ QDateEdit* add_date(QWidget* parent, const QString& name, int x, int y, int widt
 QPushButton* add_button(QWidget* parent, const QString& name, const QString& caption, int x, int y,
                         int width = 50, int height = 25)
 {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    button->setDefault(false);
+    QPushButton* button = named_button(name, caption, parent);
     button->setGeometry(x, y, width, height);
     return button;
 }

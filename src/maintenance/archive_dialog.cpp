@@ -1,6 +1,7 @@
 #include "maintenance/archive_dialog.h"
 
 #include "app/app_context.h"
+#include "app/controls.h"
 #include "platform/message_box.h"
 
 #include <QGroupBox>
@@ -9,18 +10,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-QPushButton* caption_button(const QString& caption, QWidget* parent)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(caption);
-    button->setAutoDefault(false);
-    return button;
-}
-
-} // namespace
 
 ArchiveDialog::ArchiveDialog(AppContext& context, const Texts& texts, QWidget* parent)
     : QDialog(parent), context_(context), texts_(texts)
@@ -36,9 +25,7 @@ ArchiveDialog::ArchiveDialog(AppContext& context, const Texts& texts, QWidget* p
     instruction->setWordWrap(true);
 
     auto* group = new QGroupBox(this);
-    path_box_ = new QLineEdit(group);
-    path_box_->setObjectName(texts.box_name);
-    path_box_->setAccessibleName(texts.box_name);
+    path_box_ = named_edit(texts.box_name, group);
     path_box_->setMinimumWidth(260);
     auto* browse_button = caption_button(QStringLiteral("浏览"), group);
     auto* group_layout = new QHBoxLayout(group);

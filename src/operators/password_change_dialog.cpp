@@ -1,6 +1,7 @@
 #include "operators/password_change_dialog.h"
 
 #include "app/app_context.h"
+#include "app/controls.h"
 #include "operators/gbk_length_validator.h"
 #include "operators/operator_store.h"
 #include "operators/password.h"
@@ -19,20 +20,9 @@ namespace {
 // The boxes have no names of their own; their captions name them.
 QLineEdit* password_edit(const QString& caption, QWidget* parent)
 {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(caption);
-    edit->setAccessibleName(caption);
-    edit->setEchoMode(QLineEdit::Password);
+    QLineEdit* edit = named_edit(caption, parent, true);
     limit_gbk_length(edit, PasswordChangeDialog::max_bytes);
     return edit;
-}
-
-QPushButton* caption_button(const QString& caption, QWidget* parent)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(caption);
-    button->setAutoDefault(false);
-    return button;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "operators/user_management_dialog.h"
 
 #include "app/app_context.h"
+#include "app/controls.h"
 #include "operators/gbk_length_validator.h"
 #include "operators/operator_store.h"
 #include "platform/message_box.h"
@@ -17,21 +18,9 @@ namespace {
 
 QLineEdit* named_edit(const QString& name, bool masked, QWidget* parent)
 {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    edit->setAccessibleName(name);
-    if (masked)
-        edit->setEchoMode(QLineEdit::Password);
+    QLineEdit* edit = named_edit(name, parent, masked);
     limit_gbk_length(edit, UserManagementDialog::max_bytes);
     return edit;
-}
-
-QPushButton* caption_button(const QString& caption, QWidget* parent)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(caption);
-    button->setAutoDefault(false);
-    return button;
 }
 
 } // namespace
