@@ -1,6 +1,7 @@
 #include "certificates/certificate_save.h"
 #include "certificates/certificate_void.h"
 #include "fixture.h"
+#include "certificate_helpers.h"
 #include "save_helpers.h"
 #include "store/database.h"
 #include "store/ini_file.h"
@@ -95,11 +96,11 @@ void TestCertificateSave::init()
     program = std::make_unique<TestProgram>();
     QVERIFY(program->valid());
     QVERIFY(program->open_shared_connection());
-    QVERIFY(add_receipt_form(db(), QStringLiteral("000101"), QStringLiteral("未使用")));
-    QVERIFY(add_receipt_form(db(), QStringLiteral("000102"), QStringLiteral("未使用")));
-    QVERIFY(add_receipt_form(db(), QStringLiteral("000103"), QStringLiteral("未使用")));
-    QVERIFY(add_receipt_form(db(), QStringLiteral("000104"), QStringLiteral("退回")));
-    QVERIFY(add_receipt_form(db(), QStringLiteral("000105"), QStringLiteral("作废")));
+    QVERIFY(insert_receipt_form(db(), QStringLiteral("000101"), QStringLiteral("未使用")));
+    QVERIFY(insert_receipt_form(db(), QStringLiteral("000102"), QStringLiteral("未使用")));
+    QVERIFY(insert_receipt_form(db(), QStringLiteral("000103"), QStringLiteral("未使用")));
+    QVERIFY(insert_receipt_form(db(), QStringLiteral("000104"), QStringLiteral("退回")));
+    QVERIFY(insert_receipt_form(db(), QStringLiteral("000105"), QStringLiteral("作废")));
 }
 
 void TestCertificateSave::cleanup()

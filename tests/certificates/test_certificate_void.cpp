@@ -1,6 +1,7 @@
 #include "certificates/certificate_save.h"
 #include "certificates/certificate_void.h"
 #include "fixture.h"
+#include "certificate_helpers.h"
 #include "save_helpers.h"
 #include "store/database.h"
 
@@ -45,8 +46,8 @@ void TestCertificateVoid::init()
     program = std::make_unique<TestProgram>();
     QVERIFY(program->valid());
     QVERIFY(program->open_shared_connection());
-    QVERIFY(add_receipt_form(db(), QStringLiteral("000101"), QStringLiteral("未使用")));
-    QVERIFY(add_receipt_form(db(), QStringLiteral("000102"), QStringLiteral("未使用")));
+    QVERIFY(insert_receipt_form(db(), QStringLiteral("000101"), QStringLiteral("未使用")));
+    QVERIFY(insert_receipt_form(db(), QStringLiteral("000102"), QStringLiteral("未使用")));
     const SaveOutcome saved = save_certificate(
         new_certificate_draft(1, QStringLiteral("000101"), QStringLiteral("FP-1"), issuer), db(),
         program->paths().program_ini_file());

@@ -100,13 +100,6 @@ CertificateDraft loaded_certificate_draft(int voucher_number, const QString& rec
     return draft;
 }
 
-bool add_receipt_form(Database& db, const QString& number, const QString& state)
-{
-    return db.execute(QStringLiteral("INSERT INTO \"票证管理表\" (\"领购日期\", \"发票类别\", \"类别名称\", \"发票号码\", "
-                                     "\"发票状态\") VALUES (?, ?, ?, ?, ?)"),
-                      {QDate(2026, 1, 5), QStringLiteral("01"), QStringLiteral("通用完税证"), number, state});
-}
-
 QString receipt_form_state(Database& db, const QString& number)
 {
     const auto result =

@@ -33,9 +33,6 @@ CertificateDraft loaded_certificate_draft(int voucher_number, const QString& rec
 // Sets the total from the grid's paid column, as the form's update of the totals does.
 void refresh_total(CertificateDraft& draft);
 
-// Adds a receipt form to the stock.
-bool add_receipt_form(Database& db, const QString& number, const QString& state);
-
 // 发票状态 of the stock's receipt form `number`; "<none>" when the stock does not hold it, "<failed>"
 // when the query fails.
 QString receipt_form_state(Database& db, const QString& number);
