@@ -25,7 +25,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
-#include <QTabWidget>
+#include <QStackedWidget>
 #include <QToolBar>
 
 namespace {

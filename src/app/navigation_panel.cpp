@@ -7,7 +7,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QStyle>
-#include <QTabWidget>
+#include <QStackedWidget>
 #include <QToolButton>
 
 namespace {
@@ -103,21 +103,36 @@ NavigationPanel::NavigationPanel(QWidget* parent) : QFrame(parent)
         labels_ << label;
     }
 
-    pages_ = new QTabWidget(this);
+    pages_ = new QStackedWidget(this);
     pages_->setObjectName(QStringLiteral("高级选择夹"));
+    pages_->setFrameShape(QFrame::StyledPanel);
     pages_->setGeometry(label_width + 30, banner_height + 10, panel_width - label_width - 40,
                         panel_height - banner_height - 20);
-    pages_->addTab(make_page({{QStringLiteral("代征单位信息"), QStringLiteral("经济类型设置"), QStringLiteral("税种品目税率")},
-                              {QStringLiteral("常用纳税人"), QStringLiteral("票据打印边距"), QString()}}),
-                   QStringLiteral("设置"));
-    pages_->addTab(make_page({{QStringLiteral("缴款书打印"), QStringLiteral("缴款书汇总"), QStringLiteral("缴款书领用")}}),
-                   QStringLiteral("账务"));
-    pages_->addTab(make_page({{QStringLiteral("系统备份"), QStringLiteral("系统恢复"), QStringLiteral("重新登录")},
-                              {QString(), QStringLiteral("系统初始化"), QStringLiteral("用户管理")}}),
-                   QStringLiteral("维护"));
-    pages_->addTab(make_page({{QStringLiteral("使用帮助"), QString(), QStringLiteral("关于软件")},
-                              {QStringLiteral("版本信息"), QString(), QString()}}),
-                   QStringLiteral("帮助"));
+    const QList<QList<QStringList>> pages{
+        {{QStringLiteral("代征单位信息"), QStringLiteral("经济类型设置"), QStringLiteral("税种品目税率")},
+         {QStringLiteral("常用纳税人"), QStringLiteral("票据打印边距"), QString()}},
+        {{QStringLiteral("缴款书打印"), QStringLiteral("缴款书汇总"), QStringLiteral("缴款书领用")}},
+        {{QStringLiteral("系统备份"), QStringLiteral("系统恢复"), QStringLiteral("重新登录")},
+         {QString(), QStringLiteral("系统初始化"), QStringLiteral("用户管理")}},
+        {{QStringLiteral("使用帮助"), QString(), QStringLiteral("关于软件")},
+         {QStringLiteral("版本信息"), QString(), QString()}},
+    };
+    for (int page = SettingsPage; page <= HelpPage; ++page) {
+        QWidget* widget = make_page(pages[page]);
+        widget->setWindowTitle(page_title(Page(page)));
+        pages_->addWidget(widget);
+    }
+}
+
+QString NavigationPanel::page_title(Page page)
+{
+    switch (page) {
+    case SettingsPage: return QStringLiteral("设置");
+    case AccountsPage: return QStringLiteral("账务");
+    case MaintenancePage: return QStringLiteral("维护");
+    case HelpPage: return QStringLiteral("帮助");
+    }
+    return QString();
 }
 
 QAbstractButton* NavigationPanel::close_button() const

@@ -6,13 +6,15 @@
 
 class QAbstractButton;
 class QLabel;
-class QTabWidget;
+class QStackedWidget;
 class QToolButton;
 
 // The graphic navigation of the main window (图片框1): a banner with the product name, the version and a
 // close button, five navigation labels on the left and the page control 高级选择夹 with four pages of
 // picture buttons. Pressing a label highlights it (bold, red) and shows its page; 退出系统 only reports
-// the press. The buttons are found by their captions; the main window connects them to its functions.
+// the press. The page control has no tabs of its own: the shown page changes only through the labels, so
+// the highlighted label always names it. The buttons are found by their captions; the main window
+// connects them to its functions.
 class NavigationPanel : public QFrame {
     Q_OBJECT
 public:
@@ -27,7 +29,9 @@ public:
     explicit NavigationPanel(QWidget* parent = nullptr);
 
     QLabel* label(Label which) const { return labels_.value(which); }
-    QTabWidget* pages() const { return pages_; }
+    QStackedWidget* pages() const { return pages_; }
+    // The name of a page ("设置", "账务", "维护", "帮助").
+    static QString page_title(Page page);
     QLabel* version_label() const { return version_label_; }
     QAbstractButton* close_button() const;
     // The picture button with this caption on one of the pages; nullptr when there is none.
@@ -50,7 +54,7 @@ private:
     QWidget* make_page(const QList<QStringList>& rows);
 
     QList<QLabel*> labels_;
-    QTabWidget* pages_ = nullptr;
+    QStackedWidget* pages_ = nullptr;
     QLabel* version_label_ = nullptr;
     QToolButton* close_button_ = nullptr;
     QMap<QString, QAbstractButton*> page_buttons_;

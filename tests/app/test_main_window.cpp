@@ -20,10 +20,13 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
-#include <QTabWidget>
+#include <QStatusBar>
+#include <QStackedWidget>
+#include <QTabBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -131,6 +134,57 @@ private slots:
         QCOMPARE(panel->highlighted_label(), int(NavigationPanel::BusinessLabel));
         QCOMPARE(panel->pages()->currentIndex(), int(NavigationPanel::AccountsPage));
         QCOMPARE(panel->version_label()->text(), QStringLiteral(VELMORA_VERSION));
+
+        // Panes 0 to 3 have their fixed widths; pane 4 takes the rest of the bar.
+        QCoreApplication::processEvents();
+        QStatusBar* bar = window->findChild<QStatusBar*>(QStringLiteral("状态条1"));
+        QVERIFY(bar);
+        const int widths[] = {300, 120, 50, 400};
+        QLabel* previous = nullptr;
+        for (int pane = 0; pane < MainWindow::status_pane_count; ++pane) {
+            QLabel* label = bar->findChild<QLabel*>(QStringLiteral("状态条1_%1").arg(pane));
+            QVERIFY(label);
+            if (pane < 4)
+                QCOMPARE(label->width(), widths[pane]);
+            if (previous)
+                QVERIFY(label->x() > previous->x());
+            previous = label;
+        }
+        QVERIFY(previous->width() > 0);
+        QVERIFY(previous->geometry().right() > bar->width() - 40);
+    }
+
+    void what_is_done_before_the_login()
+    {
+        TestProgram program;
+        QVERIFY(program.valid());
+        QStringList seen;
+        bool focus_on_password = false;
+        LoginDriver login([&](LoginDialog& dialog) {
+            auto* window = qobject_cast<MainWindow*>(dialog.parentWidget());
+            if (!window)
+                return;
+            // Sized, placed, navigation shown with 业务办理 highlighted, connected, and visible behind the
+            // dialog; the unit is not read yet and the status bar keeps its first texts.
+            const QRect screen = QGuiApplication::primaryScreen()->geometry();
+            seen << QString::number(window->isVisible()) << QString::number(window->x()) << QString::number(window->y())
+                 << QString::number(window->width() == screen.width())
+                 << QString::number(window->height() == screen.height() - 30)
+                 << QString::number(window->navigation_panel()->isVisible())
+                 << QString::number(window->navigation_panel()->highlighted_label())
+                 << QString::number(window->navigation_panel()->pages()->currentIndex())
+                 << QString::number(program.context->shared_connection.is_open())
+                 << program.context->state.unit_name << window->status_pane_text(0) << window->status_pane_text(1);
+            focus_on_password = dialog.focusWidget() == dialog.password_box();
+            type_login(dialog, QStringLiteral("系统管理员"), QString::fromLatin1(TestProgram::operator_password));
+        });
+        MainWindow window(*program.context);
+        QVERIFY(login.acted());
+        QCOMPARE(seen, (QStringList{"1", "0", "0", "1", "1", "1", QString::number(NavigationPanel::BusinessLabel),
+                                    QString::number(NavigationPanel::AccountsPage), "1", "",
+                                    QStringLiteral("征收机关："), QStringLiteral("操作员：")}));
+        QVERIFY(focus_on_password);
+        QCOMPARE(program.context->state.current_operator, QStringLiteral("系统管理员"));
     }
 
     void start_up_without_a_connection_data()
@@ -271,11 +325,11 @@ private slots:
         TestProgram program;
         QVERIFY(program.valid());
         const auto window = start_logged_in(program);
-        QTabWidget* pages = window->navigation_panel()->pages();
+        QStackedWidget* pages = window->navigation_panel()->pages();
         QCOMPARE(pages->objectName(), QStringLiteral("高级选择夹"));
         QStringList titles;
         for (int i = 0; i < pages->count(); ++i)
-            titles << pages->tabText(i);
+            titles << pages->widget(i)->windowTitle();
         QCOMPARE(titles, (QStringList{QStringLiteral("设置"), QStringLiteral("账务"), QStringLiteral("维护"),
                                       QStringLiteral("帮助")}));
 
@@ -394,6 +448,7 @@ private slots:
         QLabel* pressed = panel->findChild<QLabel*>(name);
         QVERIFY(pressed);
         QCOMPARE(pressed->text(), caption);
+        QCOMPARE(pressed->size(), QSize(160, 55));
         QTest::mouseClick(pressed, Qt::LeftButton);
         QCOMPARE(panel->pages()->currentIndex(), page);
         QCOMPARE(panel->highlighted_label(), label);
@@ -406,6 +461,22 @@ private slots:
         QTest::mouseClick(panel->label(NavigationPanel::HelpLabel), Qt::RightButton);
         QCOMPARE(panel->highlighted_label(), label);
         QVERIFY(program.platform.messages.messages.isEmpty());
+    }
+
+    void pages_change_only_through_the_labels()
+    {
+        TestProgram program;
+        QVERIFY(program.valid());
+        const auto window = start_logged_in(program);
+        NavigationPanel* panel = window->navigation_panel();
+        // No tabs to click: otherwise a page could show while another label stays highlighted.
+        QVERIFY(panel->findChildren<QTabBar*>().isEmpty());
+        QAbstractButton* button = window->page_button(Function::Certificates);
+        button->setFocus();
+        for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_PageDown, Qt::Key_PageUp})
+            QTest::keyClick(button, key, Qt::ControlModifier);
+        QCOMPARE(panel->pages()->currentIndex(), int(NavigationPanel::AccountsPage));
+        QCOMPARE(panel->highlighted_label(), int(NavigationPanel::BusinessLabel));
     }
 
     void exit_label_data()
@@ -429,6 +500,7 @@ private slots:
         const RecordedMessage& asked = program.platform.messages.last();
         QCOMPARE(asked.text, QStringLiteral("您真的退出系统吗？"));
         QCOMPARE(asked.buttons, MessageButtons::YesNo);
+        QCOMPARE(asked.icon, MessageIcon::None);
         QCOMPARE(asked.title, QStringLiteral("退出提示"));
         QCOMPARE(program.platform.exit.end_calls, end_calls);
         QCOMPARE(program.platform.exit.cleanup_done(), end_calls == 1);
