@@ -1,4 +1,5 @@
 #include "maintenance/backup_restore.h"
+#include "maintenance/restore_dialog.h"
 
 #include "backup_helpers.h"
 #include "fixture.h"
@@ -6,6 +7,8 @@
 
 #include <QtTest>
 
+#include <QLineEdit>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -447,11 +450,23 @@ void TestBackupRestore::restoreFailures()
     QCOMPARE(snapshot_difference(before, folder_snapshot(data)), QString());
     QVERIFY(db.is_open());
     QCOMPARE(data_picture(db), rows_before);
+
+    // The operator's way: the dialog says "数据恢复失败！" and again nothing has changed.
+    RestoreDialog dialog(*program.context);
+    dialog.show();
+    dialog.archive_box()->setText(kind == "missing" ? work.filePath("missing.zip") : archive);
+    dialog.findChild<QPushButton*>(QStringLiteral("恢  复"))->click();
+    QCOMPARE(program.platform.messages.texts(), QStringList{QStringLiteral("数据恢复失败！")});
+    QVERIFY(!dialog.restored());
+    QCOMPARE(snapshot_difference(before, folder_snapshot(data)), QString());
+    QVERIFY(db.is_open());
+    QCOMPARE(data_picture(db), rows_before);
+
     QVERIFY(db.execute(QStringLiteral("INSERT INTO 客户 (纳税人名称) VALUES ('之后')")));
     QVERIFY(!QFileInfo::exists(escaped_relative));
     QVERIFY(!QFileInfo::exists(escaped_absolute));
     QVERIFY(!QFileInfo::exists(program.folder.filePath(QString::fromLatin1(escape_name))));
 }
 
-QTEST_GUILESS_MAIN(TestBackupRestore)
+QTEST_MAIN(TestBackupRestore)
 #include "test_backup_restore.moc"
