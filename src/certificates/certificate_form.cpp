@@ -265,7 +265,7 @@ void CertificateForm::build_form(QWidget* area)
     scheme_combo_->setCurrentIndex(-1);
     connect(scheme_combo_, &QComboBox::activated, this, &CertificateForm::apply_conversion_scheme);
 
-    add_label(area, QStringLiteral("税票号码："), 552, 91, 78);
+    add_label(area, QStringLiteral("税票号码："), 552, 87, 78);
     receipt_edit_ = add_edit(area, QStringLiteral("票据号框"), 631, 91, 113);
     find_receipt_button_ = add_button(area, QStringLiteral("查找按钮2"), QString(), 764, 89, 24, 25);
     find_receipt_button_->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
@@ -287,19 +287,19 @@ void CertificateForm::build_form(QWidget* area)
 
     // Taxpayer block.
     add_frame(area, 16, 132, 784, 56);
-    add_label(area, QStringLiteral("纳税人代码"), 20, 134, 66);
+    add_label(area, QStringLiteral("纳税人代码"), 20, 133, 66);
     taxpayer_code_edit_ = add_edit(area, QStringLiteral("纳税人代码框"), 88, 133, 180);
-    find_taxpayer_button_ = add_button(area, QStringLiteral("查找按钮"), QString(), 270, 131, 24, 25);
+    find_taxpayer_button_ = add_button(area, QStringLiteral("查找按钮"), QString(), 270, 133, 24, 25);
     find_taxpayer_button_->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     // The taxpayer register comes with the reference data; until then the pick stays disabled.
     find_taxpayer_button_->setEnabled(false);
-    add_label(area, QStringLiteral("纳税人名称"), 306, 134, 66);
+    add_label(area, QStringLiteral("纳税人名称"), 306, 133, 66);
     taxpayer_name_edit_ = add_edit(area, QStringLiteral("纳税人名称框"), 374, 133, 420);
 
-    add_label(area, QStringLiteral("地址"), 20, 163, 66);
+    add_label(area, QStringLiteral("地址"), 20, 162, 66);
     address_edit_ = add_edit(area, QStringLiteral("地址框"), 88, 162, 400);
     add_frame(area, 500, 158, 296, 28);
-    add_label(area, QStringLiteral("税款所属时期："), 506, 163, 96);
+    add_label(area, QStringLiteral("税款所属时期："), 506, 162, 96);
     period_start_edit_ = add_date(area, QStringLiteral("日期框2"), 604, 162, 120);
     period_end_edit_ = add_date(area, QStringLiteral("日期框3"), 730, 162, 60);
     period_end_edit_->hide();

@@ -63,6 +63,8 @@ private slots:
     // Layout and controls.
     void controlsCarryTheirNamesAndPlaces_data();
     void controlsCarryTheirNamesAndPlaces();
+    void fixedCaptions_data();
+    void fixedCaptions();
     void gridHeaderRows();
     void windowsNotBuiltYetAreDisabled();
 
@@ -170,7 +172,7 @@ void TestCertificateForm::controlsCarryTheirNamesAndPlaces_data()
     QTest::newRow("日期框3") << "日期框3" << "" << QPoint(-1, -1) << true;
     QTest::newRow("表格2") << "表格2" << "" << QPoint(-1, -1) << true;
     QTest::newRow("大写标簦") << "大写标簦" << "" << QPoint(-1, -1) << false;
-    QTest::newRow("查找按钮") << "查找按钮" << "" << QPoint(-1, -1) << false;
+    QTest::newRow("查找按钮") << "查找按钮" << "" << QPoint(-1, 133) << false;
 }
 
 void TestCertificateForm::controlsCarryTheirNamesAndPlaces()
@@ -199,6 +201,55 @@ void TestCertificateForm::controlsCarryTheirNamesAndPlaces()
         QCOMPARE(widget->y(), place.y());
     if (input)
         QCOMPARE(widget->accessibleName(), name);
+}
+
+void TestCertificateForm::fixedCaptions_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QPoint>("place"); // -1 where the layout gives no exact position
+
+    QTest::newRow("流水号") << "流水号：" << 1 << QPoint(636, 69);
+    QTest::newRow("税票号码") << "税票号码：" << 1 << QPoint(552, 87);
+    QTest::newRow("折算") << "折算：交易额÷           =计税额" << 1 << QPoint(16, 62);
+    QTest::newRow("经济类型") << "经济类型：" << 1 << QPoint(20, 110);
+    QTest::newRow("填发日期") << "填发日期：" << 1 << QPoint(292, 110);
+    QTest::newRow("征收机关") << "征收机关：" << 1 << QPoint(552, 110);
+    QTest::newRow("纳税人代码") << "纳税人代码" << 1 << QPoint(-1, 133);
+    QTest::newRow("纳税人名称") << "纳税人名称" << 1 << QPoint(-1, 133);
+    QTest::newRow("地址") << "地址" << 1 << QPoint(-1, 162);
+    QTest::newRow("税款所属时期") << "税款所属时期：" << 1 << QPoint(-1, 162);
+    QTest::newRow("金额合计") << "金额合计" << 1 << QPoint(-1, -1);
+    QTest::newRow("大写") << "（大写）" << 1 << QPoint(-1, -1);
+    QTest::newRow("￥") << "￥：" << 1 << QPoint(-1, -1);
+    QTest::newRow("税务机关") << "税 务 机 关" << 1 << QPoint(-1, -1);
+    QTest::newRow("盖章") << "(盖章)" << 2 << QPoint(-1, -1);
+    QTest::newRow("委托代征代扣单位") << "委托代征代扣单位(人)" << 1 << QPoint(-1, -1);
+    QTest::newRow("填票人") << "填票人（章）" << 1 << QPoint(361, -1);
+    QTest::newRow("发票号") << "发票号：" << 1 << QPoint(518, -1);
+}
+
+void TestCertificateForm::fixedCaptions()
+{
+    QFETCH(QString, caption);
+    QFETCH(int, count);
+    QFETCH(QPoint, place);
+    TestProgram program;
+    QVERIFY(program.valid());
+    QVERIFY(program.open_shared_connection());
+    Form form(program);
+    QList<QLabel*> labels;
+    for (QLabel* label : form.form->findChildren<QLabel*>()) {
+        if (label->text() == caption)
+            labels.append(label);
+    }
+    QCOMPARE(labels.size(), count);
+    for (const QLabel* label : labels) {
+        if (place.x() >= 0)
+            QCOMPARE(label->x(), place.x());
+        if (place.y() >= 0)
+            QCOMPARE(label->y(), place.y());
+    }
 }
 
 void TestCertificateForm::gridHeaderRows()
@@ -548,6 +599,7 @@ void TestCertificateForm::withoutConnection()
     QCOMPARE(program.platform.messages.texts(), QStringList{QStringLiteral("连接失败1")});
     QCOMPARE(program.platform.messages.last().buttons, MessageButtons::Ok);
     QCOMPARE(program.platform.messages.last().title, QString());
+    QCOMPARE(program.platform.messages.last().icon, MessageIcon::None);
     QCOMPARE(form.text("凭证号编辑框"), QStringLiteral("0"));
     QCOMPARE(form.control<QComboBox>("注册类型框")->count(), 0);
     QVERIFY(form.form->voucher_numbers().isEmpty());
@@ -661,16 +713,20 @@ void TestCertificateForm::indexStaysInsideListAfterReload()
 
 void TestCertificateForm::findByReceiptNumber_data()
 {
-    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("editing");
+    QTest::addColumn<QString>("typed"); // typed after 添加; unused in the view state
     QTest::addColumn<QString>("voucher");
-    QTest::newRow("stored number") << "000002" << "2";
-    QTest::newRow("blanks around it") << " 000002  " << "2";
-    QTest::newRow("unknown number") << "999999" << "0";
-    QTest::newRow("empty") << "" << "0";
+    QTest::newRow("stored number") << true << "000001" << "1";
+    QTest::newRow("blanks around it") << true << " 000001  " << "1";
+    QTest::newRow("unknown number") << true << "999999" << "0";
+    QTest::newRow("empty") << true << "" << "0";
+    // The receipt box is locked: the find reloads the certificate shown.
+    QTest::newRow("view state") << false << "" << "2";
 }
 
 void TestCertificateForm::findByReceiptNumber()
 {
+    QFETCH(bool, editing);
     QFETCH(QString, typed);
     QFETCH(QString, voucher);
     TestProgram program;
@@ -678,12 +734,17 @@ void TestCertificateForm::findByReceiptNumber()
     QVERIFY(store_vouchers(program, {1, 2, 3}));
     QVERIFY(program.open_shared_connection());
     Form form(program);
-    form.click(QStringLiteral("添加通用完税证按钮"));
-    form.set_text("票据号框", typed);
+    form.click(QStringLiteral("向前按钮"));
+    QCOMPARE(form.text("凭证号编辑框"), QStringLiteral("2"));
+    if (editing) {
+        form.click(QStringLiteral("添加通用完税证按钮"));
+        form.set_text("票据号框", typed);
+    }
     form.click(QStringLiteral("查找按钮2"));
     QCOMPARE(form.text("凭证号编辑框"), voucher);
     QVERIFY(!form.form->is_editing());
-    QCOMPARE(program.context->state.voucher_list_index, 3);
+    // The find moves no navigation: the index of the last navigation is kept.
+    QCOMPARE(program.context->state.voucher_list_index, 2);
     if (voucher != u"0")
         QCOMPARE(form.text("票据号框"), receipt(voucher.toInt()));
     else
@@ -893,15 +954,22 @@ void TestCertificateForm::workedExample()
     Form form(program);
     form.click(QStringLiteral("添加通用完税证按钮"));
     form.type_cell(2, 3, QStringLiteral("116,000"));
-    QCOMPARE(form.amounts(2), (Amounts{"116000.00", "100000.00", "1000.00"}));
-    QCOMPARE(form.amounts(3), (Amounts{"116000.00", "100000.00", "1000.00"}));
-    QCOMPARE(form.amounts(4), (Amounts{"1160.00", "1000.00", "70.00"}));
-    QCOMPARE(form.amounts(5), (Amounts{"1160.00", "1000.00", "30.00"}));
-    for (int row = 6; row < 9; ++row)
-        QCOMPARE(form.amounts(row), (Amounts{"", "", ""}));
-    // The rates and names are left as the scheme wrote them.
-    QCOMPARE(form.cell(4, 5), QStringLiteral("0.07"));
-    QCOMPARE(form.cell(3, 0), QStringLiteral("个人所得税"));
+    // Every cell of the four rows of the installed scheme; names, items and rates stay as the scheme
+    // wrote them, quantity and amount already paid stay empty.
+    const QList<QStringList> rows = {
+        {"增值税", "二手车", "", "116000.00", "100000.00", "0.01", "", "1000.00"},
+        {"个人所得税", "财产转让所得", "", "116000.00", "100000.00", "0.01", "", "1000.00"},
+        {"城市维护建设税", "市区（增值税附征）", "", "1160.00", "1000.00", "0.07", "", "70.00"},
+        {"教育费附加", "增值税教育费附加", "", "1160.00", "1000.00", "0.03", "", "30.00"},
+    };
+    for (int i = 0; i < rows.size(); ++i) {
+        for (int column = 0; column < 8; ++column)
+            QCOMPARE(form.cell(2 + i, column), rows.at(i).at(column));
+    }
+    for (int row = 6; row < 9; ++row) {
+        for (int column = 0; column < 8; ++column)
+            QCOMPARE(form.cell(row, column), QString());
+    }
     QCOMPARE(form.text("合计标签"), QStringLiteral("2100.00"));
     QCOMPARE(form.text("大写标簦"), QStringLiteral("贰仟壹佰元整"));
     const CertificateDraft draft = form.form->draft();
@@ -1349,6 +1417,7 @@ void TestCertificateForm::exitQuestion()
         QCOMPARE(program.platform.messages.texts(), QStringList{QStringLiteral("是否真的要退出开票窗口？")});
         QCOMPARE(program.platform.messages.last().buttons, MessageButtons::YesNo);
         QCOMPARE(program.platform.messages.last().title, QString());
+        QCOMPARE(program.platform.messages.last().icon, MessageIcon::None);
     } else {
         QVERIFY(program.platform.messages.messages.isEmpty());
     }

@@ -4,9 +4,12 @@
 #include "certificate_form_driver.h"
 #include "certificate_helpers.h"
 #include "save_helpers.h"
+#include "store/database.h"
 #include "store/ini_file.h"
 
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -46,6 +49,7 @@ class TestCertificateFormSave : public QObject {
     Q_OBJECT
 private slots:
     void savedCertificateIsShownAsNewestAndItsReceiptCannotBeReused();
+    void savingStoredCertificateIsRefused();
     void invoiceNumberMissingMarksItsBox();
     void failedSaveLeavesTheFormToTryAgain();
     void secondFormSavingFirstMovesTheNumber();
@@ -88,13 +92,49 @@ void TestCertificateFormSave::savedCertificateIsShownAsNewestAndItsReceiptCannot
     QCOMPARE(again.amounts(5), (Amounts{"1160.00", "1000.00", "30.00"}));
     QCOMPARE(again.text("合计标签"), QStringLiteral("2100.00"));
 
+    // 添加 proposes the collecting authority of the save.
+    again.click(QStringLiteral("添加通用完税证按钮"));
+    QCOMPARE(again.text("征收机关框"), QStringLiteral("示范市第一税务所"));
+
     // The same receipt number on a new certificate is a duplicate, with blanks around it as well.
     enter_new_certificate(again, QStringLiteral(" 000777 "), QStringLiteral("F101"));
-    QCOMPARE(again.text("征收机关框"), QStringLiteral("示范市第一税务所"));
     again.click(QStringLiteral("保存按钮"));
     QCOMPARE(program.platform.messages.texts(), QStringList{QStringLiteral("税票号码重复,请核对!")});
     QCOMPARE(lines_of(program, "1 = 1"), QStringLiteral("4"));
     QVERIFY(again.form->is_editing());
+}
+
+void TestCertificateFormSave::savingStoredCertificateIsRefused()
+{
+    TestProgram program;
+    start(program);
+    {
+        auto db = program.open_database();
+        QVERIFY(insert_certificate(*db, example_certificate_lines(1, QStringLiteral("000009"))));
+        QVERIFY(insert_receipt_form(*db, QStringLiteral("000009"), QStringLiteral("已使用")));
+    }
+    const std::unique_ptr<Database> outside = program.open_database();
+    QVERIFY(outside);
+    const QStringList lines_before = certificate_lines_snapshot(*outside);
+    const QStringList stock_before = receipt_stock_snapshot(*outside);
+    Form form(program);
+    QVERIFY(form.form->save_button()->isEnabled());
+    // Changed on view: the scheme rebuilds the rows shown, which the refused save must not store.
+    auto* scheme = form.control<QComboBox>(QStringLiteral("组合框2"));
+    scheme->setCurrentIndex(0);
+    emit scheme->activated(0);
+    form.click(QStringLiteral("保存按钮"));
+
+    QCOMPARE(program.platform.messages.texts(), QStringList{QStringLiteral("税票号码重复,请核对!")});
+    QCOMPARE(program.platform.messages.last().title, QString());
+    QCOMPARE(program.platform.messages.last().icon, MessageIcon::None);
+    // Its lines are neither replaced nor deleted, and the stock is unchanged.
+    QCOMPARE(certificate_lines_snapshot(*outside), lines_before);
+    QCOMPARE(receipt_stock_snapshot(*outside), stock_before);
+    QCOMPARE(read_ini_item(program.paths().program_ini_file(), collecting_authority_section, collecting_authority_key),
+             QString());
+    QVERIFY(!form.form->is_editing());
+    QCOMPARE(form.text("凭证号编辑框"), QStringLiteral("1"));
 }
 
 void TestCertificateFormSave::invoiceNumberMissingMarksItsBox()
@@ -201,9 +241,13 @@ void TestCertificateFormSave::voidStoredCertificate()
     const QList<RecordedMessage>& boxes = program.platform.messages.messages;
     QCOMPARE(boxes.first().text, QStringLiteral("作废将不能恢复，是否真的要作废 000009号税票？"));
     QCOMPARE(boxes.first().buttons, MessageButtons::YesNo);
+    QCOMPARE(boxes.first().title, QString());
+    QCOMPARE(boxes.first().icon, MessageIcon::None);
     QCOMPARE(boxes.size(), message.isEmpty() ? 1 : 2);
     if (!message.isEmpty()) {
         QCOMPARE(boxes.last().text, message);
+        QCOMPARE(boxes.last().buttons, MessageButtons::Ok);
+        QCOMPARE(boxes.last().icon, MessageIcon::None);
         QCOMPARE(boxes.last().title, QString(state_after == "作废" ? "提示信息" : ""));
     }
     QCOMPARE(lines_of(program, QStringLiteral("状态 = '%1'").arg(state_after)), QStringLiteral("4"));
