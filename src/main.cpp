@@ -1,7 +1,7 @@
 // Program entry: creates the run-wide state, registers the exit clean-up, creates the main window (which
 // opens the database and runs the login) and runs the message loop. The exit code is always 0.
 
-#include "app/app_context.h"
+#include "core/app_context.h"
 #include "app/main_window.h"
 #include "platform/clock.h"
 #include "platform/file_dialogs.h"

@@ -1,7 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/about_box.h"
-#include "app/app_context.h"
+#include "core/app_context.h"
 #include "app/navigation_panel.h"
 #include "certificates/certificate_form.h"
 #include "maintenance/backup_dialog.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/unit_info.h"
+#include "reference/unit_info.h"
 
 #include <QList>
 #include <QMainWindow>

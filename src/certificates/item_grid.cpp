@@ -1,6 +1,6 @@
 #include "certificates/item_grid.h"
 
-#include "app/app_state.h"
+#include "core/app_state.h"
 
 #include <QHeaderView>
 

@@ -1,7 +1,7 @@
 #include "maintenance/archive_dialog.h"
 
-#include "app/app_context.h"
-#include "app/controls.h"
+#include "core/app_context.h"
+#include "widgets/controls.h"
 #include "platform/message_box.h"
 
 #include <QGroupBox>

@@ -1,6 +1,6 @@
 #include "maintenance/backup_dialog.h"
 
-#include "app/app_context.h"
+#include "core/app_context.h"
 #include "maintenance/backup_restore.h"
 #include "platform/clock.h"
 #include "platform/file_dialogs.h"

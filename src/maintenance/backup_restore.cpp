@@ -1,6 +1,6 @@
 #include "maintenance/backup_restore.h"
 
-#include "app/app_context.h"
+#include "core/app_context.h"
 #include "platform/zip_archive.h"
 #include "store/database.h"
 #include "store/money.h"

@@ -1,6 +1,6 @@
 #include "maintenance/restore_dialog.h"
 
-#include "app/app_context.h"
+#include "core/app_context.h"
 #include "maintenance/backup_restore.h"
 #include "platform/file_dialogs.h"
 

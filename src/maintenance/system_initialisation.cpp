@@ -1,6 +1,6 @@
 #include "maintenance/system_initialisation.h"
 
-#include "app/app_context.h"
+#include "core/app_context.h"
 #include "platform/message_box.h"
 
 bool initialise_system(AppContext& context, QWidget* parent)

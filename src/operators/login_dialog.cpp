@@ -1,6 +1,6 @@
 #include "operators/login_dialog.h"
 
-#include "app/app_context.h"
+#include "core/app_context.h"
 #include "operators/operator_store.h"
 #include "platform/fonts.h"
 #include "platform/message_box.h"

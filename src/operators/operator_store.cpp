@@ -1,6 +1,6 @@
 #include "operators/operator_store.h"
 
-#include "operators/password.h"
+#include "store/password.h"
 #include "store/database.h"
 
 std::optional<QStringList> list_operator_names(Database& database)

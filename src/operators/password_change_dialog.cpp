@@ -1,10 +1,10 @@
 #include "operators/password_change_dialog.h"
 
-#include "app/app_context.h"
-#include "app/controls.h"
-#include "operators/gbk_length_validator.h"
+#include "core/app_context.h"
+#include "widgets/controls.h"
+#include "widgets/gbk_length_validator.h"
 #include "operators/operator_store.h"
-#include "operators/password.h"
+#include "store/password.h"
 #include "platform/message_box.h"
 
 #include <QFormLayout>

@@ -1,8 +1,8 @@
 #include "operators/user_management_dialog.h"
 
-#include "app/app_context.h"
-#include "app/controls.h"
-#include "operators/gbk_length_validator.h"
+#include "core/app_context.h"
+#include "widgets/controls.h"
+#include "widgets/gbk_length_validator.h"
 #include "operators/operator_store.h"
 #include "platform/message_box.h"
 

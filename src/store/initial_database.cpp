@@ -1,6 +1,6 @@
 #include "store/initial_database.h"
 
-#include "operators/password.h"
+#include "store/password.h"
 #include "store/database.h"
 
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "fixture.h"
 
 #include "operators/login_dialog.h"
-#include "operators/password.h"
+#include "store/password.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -4,7 +4,7 @@
 #include "fixture.h"
 #include "login_helpers.h"
 
-#include "operators/password.h"
+#include "store/password.h"
 #include "operators/password_change_dialog.h"
 
 #include <QLabel>

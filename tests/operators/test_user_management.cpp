@@ -5,8 +5,8 @@
 #include "fixture.h"
 #include "login_helpers.h"
 
-#include "operators/gbk_length_validator.h"
-#include "operators/password.h"
+#include "widgets/gbk_length_validator.h"
+#include "store/password.h"
 #include "operators/user_management_dialog.h"
 
 #include <QLineEdit>

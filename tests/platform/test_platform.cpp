@@ -20,6 +20,7 @@ private slots:
     void windows_fonts_map_onto_installed_cjk_fonts();
     void standard_buttons_are_chinese();
     void dialogs_are_used_only_in_the_platform_layer();
+    void headers_come_from_the_same_floor_or_below();
 };
 
 void PlatformTest::gbk_bytes_data()
@@ -83,6 +84,40 @@ void PlatformTest::dialogs_are_used_only_in_the_platform_layer()
             offenders << path.mid(src.size() + 1);
     }
     QVERIFY2(scanned > 0, "no source files found");
+    QVERIFY2(offenders.isEmpty(), qPrintable(offenders.join(", ")));
+}
+
+void PlatformTest::headers_come_from_the_same_floor_or_below()
+{
+    // Folders are floors: a file includes from its own floor or below. The feature folders share one floor
+    // but do not include each other, except that any of them may call the list toolkit.
+    const QHash<QString, int> floor_of = {
+        {"platform", 0}, {"store", 0}, {"core", 1}, {"widgets", 1},
+        {"operators", 2}, {"maintenance", 2}, {"certificates", 2}, {"receipts", 2}, {"reference", 2},
+        {"listkit", 2}, {"app", 3},
+    };
+    const QRegularExpression include_line("^#include \"([a-z_]+)/", QRegularExpression::MultilineOption);
+    const QString src = QStringLiteral(VELMORA_SOURCE_FOLDER "/src");
+    QStringList offenders;
+    QDirIterator files(src, {"*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        const QString folder = path.mid(src.size() + 1).section('/', 0, 0);
+        if (!floor_of.contains(folder))
+            continue;  // main.cpp sits above every floor
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        auto includes = include_line.globalMatch(QString::fromUtf8(file.readAll()));
+        while (includes.hasNext()) {
+            const QString target = includes.next().captured(1);
+            QVERIFY2(floor_of.contains(target), qPrintable(path + ": unknown folder " + target));
+            const int from = floor_of[folder];
+            const int to = floor_of[target];
+            const bool sideways_feature = from == 2 && to == 2 && target != folder && target != "listkit";
+            if (to > from || sideways_feature)
+                offenders << path.mid(src.size() + 1) + " -> " + target;
+        }
+    }
     QVERIFY2(offenders.isEmpty(), qPrintable(offenders.join(", ")));
 }
 

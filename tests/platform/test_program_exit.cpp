@@ -1,7 +1,7 @@
 // The end of the program: the exit clean-up runs exactly once whichever way the program ends, and the
 // process exits with code 0.
 
-#include "app/app_state.h"
+#include "core/app_state.h"
 #include "fakes.h"
 
 #include <QTemporaryDir>

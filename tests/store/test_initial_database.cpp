@@ -2,7 +2,7 @@
 // readable only with its password.
 
 #include "fixture.h"
-#include "operators/password.h"
+#include "store/password.h"
 #include "platform/gbk.h"
 #include "store/initial_database.h"
 

@@ -1,6 +1,6 @@
-#include "app/unit_info.h"
+#include "reference/unit_info.h"
 
-#include "app/app_context.h"
+#include "core/app_context.h"
 #include "platform/gbk.h"
 #include "platform/message_box.h"
 #include "store/database.h"

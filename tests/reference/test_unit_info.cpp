@@ -3,7 +3,7 @@
 
 #include "fixture.h"
 
-#include "app/unit_info.h"
+#include "reference/unit_info.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 // Stored passwords: the hash of the password without its spaces, and plain passwords of older rows.
 
-#include "operators/password.h"
+#include "store/password.h"
 
 #include <QtTest>
 

@@ -1,4 +1,4 @@
-#include "operators/gbk_length_validator.h"
+#include "widgets/gbk_length_validator.h"
 
 #include "platform/gbk.h"
 

@@ -1,4 +1,4 @@
-#include "operators/password.h"
+#include "store/password.h"
 
 #include <sodium.h>
 
