@@ -26,7 +26,11 @@ int main(int argc, char** argv)
     ProcessExit program_exit;
 
     auto context = std::make_unique<AppContext>();
-    context->services = {&messages, &dialogs, &shell, &clock, &program_exit};
+    context->services.messages = &messages;
+    context->services.dialogs = &dialogs;
+    context->services.shell = &shell;
+    context->services.clock = &clock;
+    context->services.exit = &program_exit;
     context->paths.program_folder = QCoreApplication::applicationDirPath();
     context->database_password = read_database_password(context->paths.program_ini_file());
 

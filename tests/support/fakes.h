@@ -88,5 +88,14 @@ struct FakePlatform {
     FakeClock clock;
     FakeProgramExit exit;
 
-    PlatformServices services() { return {&messages, &dialogs, &shell, &clock, &exit}; }
+    PlatformServices services()
+    {
+        PlatformServices services;
+        services.messages = &messages;
+        services.dialogs = &dialogs;
+        services.shell = &shell;
+        services.clock = &clock;
+        services.exit = &exit;
+        return services;
+    }
 };
