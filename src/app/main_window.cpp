@@ -3,6 +3,7 @@
 #include "app/about_box.h"
 #include "core/app_context.h"
 #include "app/navigation_panel.h"
+#include "app/window_openers.h"
 #include "certificates/certificate_form.h"
 #include "maintenance/backup_dialog.h"
 #include "maintenance/restore_dialog.h"
@@ -107,6 +108,7 @@ MainWindow::MainWindow(AppContext& context, QWidget* parent)
     : QMainWindow(parent), context_(context), collecting_unit_(collecting_unit_runner())
 {
     setWindowTitle(QStringLiteral("Velmora"));
+    install_window_openers(context_);
     build_menus();
     build_toolbar();
     build_status_bar();
