@@ -4,7 +4,6 @@
 #include "core/app_context.h"
 #include "app/navigation_panel.h"
 #include "app/window_openers.h"
-#include "certificates/certificate_form.h"
 #include "maintenance/backup_dialog.h"
 #include "maintenance/restore_dialog.h"
 #include "maintenance/system_initialisation.h"
@@ -341,11 +340,7 @@ std::function<void()> MainWindow::action_of(Function function)
     case Function::RegistrationTypes: return {};
     case Function::TaxItems: return {};
     case Function::PrintPositions: return {};
-    case Function::Certificates:
-        return [this] {
-            CertificateForm form(context_, this);
-            form.exec();
-        };
+    case Function::Certificates: return [this] { context_.openers.certificate_form(this); };
     case Function::Backup:
         return [this] {
             BackupDialog dialog(context_, this);
