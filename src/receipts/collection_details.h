@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <optional>
+
+class Database;
+
+// The collection details: every stored certificate line as one list row of 14 texts, and the totals row
+// of the lines in state "正常".
+
+inline constexpr int collection_column_count = 14;
+
+struct CollectionColumn {
+    const char16_t* title;
+    int width;
+    int alignment; // 0 left, 1 centre, 2 right
+};
+
+// The list's columns in order: 日期, 税票号, 发票号, ... 税务机关.
+extern const CollectionColumn collection_columns[collection_column_count];
+
+// Columns of the list that the totals and the look-up read.
+inline constexpr int collection_receipt_column = 1;
+inline constexpr int collection_label_column = 6;
+inline constexpr int collection_taxable_column = 7;
+inline constexpr int collection_paid_column = 9;
+inline constexpr int collection_state_column = 10;
+
+// The criteria of the filter dialog.
+struct CollectionFilter {
+    enum class State { All, Normal, Voided };
+    QDate from;
+    QDate to;
+    bool field_applies = true;
+    int field = 1;          // index into collection_filter_fields
+    bool contains = true;   // 包含 (else 等于)
+    QString value;          // as typed
+    State state = State::All;
+};
+
+// The fields the filter may test, in the order of its drop-down list.
+inline const QStringList collection_filter_fields = {
+    QStringLiteral("纳税人代码"), QStringLiteral("纳税人名称"), QStringLiteral("品目名称"), QStringLiteral("发票号")};
+
+// Every line ordered by 日期, 票据号, 行号; no value when the query fails.
+std::optional<QVector<QStringList>> read_collection_lines(Database& database);
+// The lines that meet the filter, in the same order; no value when the query fails or the field is not
+// one of collection_filter_fields.
+std::optional<QVector<QStringList>> read_filtered_collection_lines(Database& database, const CollectionFilter& filter);
+
+// The totals row: column 6 "合   计(共" + N + "行 )" with N the number of rows (voided lines included),
+// columns 7 and 9 the sums of the "正常" rows as grouped money texts, the other cells empty.
+QStringList collection_totals_row(const QVector<QStringList>& rows);
+
+// The 凭证号 of the first line whose 票据号 is `receipt_number`: an empty optional when the query fails,
+// an empty text when no line has the number.
+std::optional<QString> voucher_of_collection_receipt(Database& database, const QString& receipt_number);
