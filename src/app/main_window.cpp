@@ -334,7 +334,7 @@ std::function<void()> MainWindow::action_of(Function function)
 {
     switch (function) {
     // The windows of these functions are not part of the program yet; each becomes one line here.
-    case Function::CollectionDetails: return {};
+    case Function::CollectionDetails: return [this] { context_.openers.collection_details(this); };
     case Function::ReceiptStock: return {};
     case Function::Taxpayers: return {};
     case Function::RegistrationTypes: return {};

@@ -48,6 +48,7 @@ void set_background(QWidget* widget, const QColor& colour)
 
 CertificateForm::CertificateForm(AppContext& context, QWidget* parent) : QDialog(parent), context_(context)
 {
+    context_.state.certificate_form_open = true;
     setObjectName(QStringLiteral("CertificateForm"));
     setWindowTitle(QStringLiteral("中华人民共和国税收缴款书(税务收现专用)"));
     setModal(true);
@@ -313,6 +314,21 @@ void CertificateForm::start_new_certificate()
     unit_edit_->setText(context_.state.unit_name);
     authority_edit_->setText(read_ini_item(context_.paths.program_ini_file(), collecting_authority_section,
                                            collecting_authority_key));
+}
+
+CertificateForm::~CertificateForm()
+{
+    context_.state.certificate_form_open = false;
+}
+
+void CertificateForm::open_collection_details()
+{
+    if (context_.state.collection_details_open) {
+        context_.services.messages->show(this, QStringLiteral("征收明细窗口已经打开，请关闭本窗口后在其中查看！"));
+        return;
+    }
+    if (context_.openers.collection_details)
+        context_.openers.collection_details(this);
 }
 
 void CertificateForm::ask_exit()

@@ -28,6 +28,7 @@ class CertificateForm : public QDialog {
     Q_OBJECT
 public:
     explicit CertificateForm(AppContext& context, QWidget* parent = nullptr);
+    ~CertificateForm() override;
 
     // The texts of the controls as the save, the void and the print read them.
     CertificateDraft draft() const;
@@ -36,6 +37,7 @@ public:
     QPushButton* save_button() const { return save_button_; }
     QPushButton* void_button() const { return void_button_; }
     QPushButton* print_button() const { return print_button_; }
+    QPushButton* summary_button() const { return summary_button_; }
 
     // The stored voucher numbers in ascending order, as the navigation walks them.
     QVector<int> voucher_numbers() const { return voucher_numbers_; }
@@ -56,6 +58,8 @@ public slots:
     void find_by_receipt_number();
     // 添加: starts a new certificate with its defaults, in the edit state.
     void start_new_certificate();
+    // 汇总: opens the collection details, unless they are open already (this form came from them).
+    void open_collection_details();
     // 退出: closes at once in the view state, asks first in the edit state.
     void ask_exit();
 

@@ -145,7 +145,7 @@ void CertificateForm::build_toolbar(QWidget* area)
 
     // The print and the collection details are not part of this window yet.
     print_button_->setEnabled(false);
-    summary_button_->setEnabled(false);
+    summary_button_->setEnabled(bool(context_.openers.collection_details));
 
     connect(save_button_, &QPushButton::clicked, this, &CertificateForm::save);
     connect(add_button_, &QPushButton::clicked, this, &CertificateForm::start_new_certificate);
@@ -155,6 +155,7 @@ void CertificateForm::build_toolbar(QWidget* area)
     connect(next_button_, &QPushButton::clicked, this, &CertificateForm::show_next_certificate);
     connect(last_button_, &QPushButton::clicked, this, &CertificateForm::show_last_certificate);
     connect(exit_button_, &QPushButton::clicked, this, &CertificateForm::ask_exit);
+    connect(summary_button_, &QPushButton::clicked, this, &CertificateForm::open_collection_details);
 }
 
 void CertificateForm::build_form(QWidget* area)

@@ -17,6 +17,8 @@ struct AppState {
     int tax_item_pick_row = 0;
     bool lookup_mode = false;      // open the certificate form on lookup_voucher_number
     QString lookup_voucher_number;
+    bool certificate_form_open = false;    // a CertificateForm exists (it opens once at a time)
+    bool collection_details_open = false;  // a CollectionDetailsWindow exists
     bool dialog_add_mode = false;  // the opened edit dialog adds a record (else edits the selected row)
     QStringList custom_column_store; // custom formula columns: name, formula, name, formula, ...
     int settings_storage_mode = 0;

@@ -1,0 +1,205 @@
+#include "receipts/collection_details_window.h"
+
+#include "core/app_context.h"
+#include "platform/file_dialogs.h"
+#include "platform/message_box.h"
+#include "platform/shell.h"
+#include "platform/xlsx_template.h"
+#include "receipts/collection_filter_dialog.h"
+#include "receipts/details_export.h"
+#include "receipts/details_template.h"
+#include "widgets/controls.h"
+#include "widgets/report_list_widget.h"
+
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString details_query_failed = QStringLiteral("查询征收明细失败！");
+const QString certificate_query_failed = QStringLiteral("查询完税证失败！");
+const QString form_already_open = QStringLiteral("通用完税证窗口已经打开，请关闭本窗口后在其中查看！");
+const QString error_title = QStringLiteral("错误");
+
+} // namespace
+
+CollectionDetailsWindow::CollectionDetailsWindow(AppContext& context, QWidget* parent)
+    : QDialog(parent), context_(context)
+{
+    context_.state.collection_details_open = true;
+    setObjectName(QStringLiteral("CollectionDetailsWindow"));
+    setWindowTitle(QStringLiteral("征收明细"));
+    setModal(true);
+
+    QPushButton* all_button = caption_button(QStringLiteral("显示所有"), this);
+    QPushButton* filter_button = caption_button(QStringLiteral("查  询"), this);
+    print_button_ = caption_button(QStringLiteral("打  印"), this);
+    QPushButton* export_button = caption_button(QStringLiteral("导  出"), this);
+    QPushButton* exit_button = caption_button(QStringLiteral("退  出"), this);
+    // The print settings of the list toolkit are not part of the program yet.
+    print_button_->setEnabled(false);
+
+    progress_ = new QProgressBar(this);
+    progress_->setObjectName(QStringLiteral("进度条1"));
+    progress_->hide();
+
+    group_ = new QGroupBox(this);
+    group_->setObjectName(QStringLiteral("分组框1"));
+    list_ = new ReportListWidget(QStringLiteral("超级列表框"), group_);
+    QVector<ReportColumn> columns;
+    for (const CollectionColumn& column : collection_columns)
+        columns.append({QString::fromUtf16(column.title), column.width, column.alignment});
+    list_->set_columns(columns);
+
+    // The window takes the screen's width and its height less 30 at the top left corner; the group box
+    // and the list fill it less fixed margins.
+    QRect area(0, 0, 1024, 738);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        area = screen->geometry();
+    move(0, 0);
+    resize(area.width(), area.height() - 30);
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* button : {all_button, filter_button, print_button_, export_button, exit_button})
+        buttons->addWidget(button);
+    buttons->addWidget(progress_, 1);
+    buttons->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(5, 5, 5, 5);
+    layout->addLayout(buttons);
+    layout->addWidget(group_, 1);
+    auto* inner = new QVBoxLayout(group_);
+    inner->setContentsMargins(2, 2, 3, 3);
+    inner->addWidget(list_);
+
+    connect(all_button, &QPushButton::clicked, this, &CollectionDetailsWindow::show_all);
+    connect(filter_button, &QPushButton::clicked, this, &CollectionDetailsWindow::open_filter);
+    connect(export_button, &QPushButton::clicked, this, &CollectionDetailsWindow::export_list);
+    connect(exit_button, &QPushButton::clicked, this, &QDialog::close);
+    connect(list_, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem* item) { open_certificate_of_row(list_->indexOfTopLevelItem(item)); });
+
+    // The details workbook is written where it is missing; the list starts empty.
+    prepare_details_template(details_template_path(context_.paths));
+}
+
+CollectionDetailsWindow::~CollectionDetailsWindow()
+{
+    context_.state.collection_details_open = false;
+}
+
+void CollectionDetailsWindow::fill(const std::optional<QVector<QStringList>>& rows)
+{
+    list_->clear_rows();
+    if (!rows) {
+        context_.services.messages->show(this, details_query_failed);
+        return;
+    }
+    QVector<QStringList> all = *rows;
+    all.append(collection_totals_row(*rows));
+    list_->set_rows(all);
+}
+
+void CollectionDetailsWindow::show_all()
+{
+    fill(read_collection_lines(context_.shared_connection));
+}
+
+void CollectionDetailsWindow::open_filter()
+{
+    if (filter_dialog_) {
+        filter_dialog_->show();
+        filter_dialog_->raise();
+        filter_dialog_->activateWindow();
+        return;
+    }
+    filter_dialog_ = new CollectionFilterDialog(
+        context_, [this](const CollectionFilter& filter) { return apply_filter(filter); }, this);
+    filter_dialog_->setAttribute(Qt::WA_DeleteOnClose);
+    filter_dialog_->show();
+}
+
+bool CollectionDetailsWindow::apply_filter(const CollectionFilter& filter)
+{
+    const std::optional<QVector<QStringList>> rows =
+        read_filtered_collection_lines(context_.shared_connection, filter);
+    fill(rows);
+    return rows.has_value();
+}
+
+void CollectionDetailsWindow::open_certificate_of_row(int row)
+{
+    const QString receipt_number = list_->cell_text(row, collection_receipt_column);
+    if (row < 0 || receipt_number.isEmpty())
+        return;
+    if (context_.state.certificate_form_open) {
+        context_.services.messages->show(this, form_already_open);
+        return;
+    }
+    const std::optional<QString> voucher = voucher_of_collection_receipt(context_.shared_connection, receipt_number);
+    if (!voucher) {
+        context_.services.messages->show(this, certificate_query_failed);
+        return;
+    }
+    if (voucher->isEmpty() || !context_.openers.certificate_form)
+        return;
+    context_.state.lookup_voucher_number = *voucher;
+    context_.state.lookup_mode = true;
+    context_.openers.certificate_form(this);
+}
+
+void CollectionDetailsWindow::fail_export(const QString& target)
+{
+    context_.services.messages->show(this, QStringLiteral("导出失败，不能写入文件：") + target, MessageButtons::Ok,
+                                     MessageIcon::Error, error_title);
+}
+
+void CollectionDetailsWindow::export_list()
+{
+    const QString template_path = details_template_path(context_.paths);
+    XlsxTemplate workbook;
+    if (load_details_template(template_path, workbook) != DetailsTemplateLoad::Loaded) {
+        context_.services.messages->show(this, QStringLiteral("明细模板不能读取：") + template_path, MessageButtons::Ok,
+                                         MessageIcon::Error, error_title);
+        return;
+    }
+
+    // The sheet's rows are taken from the list before the save dialog, with the progress per list row.
+    // Only the bar is repainted: no other event runs while the rows are taken.
+    const int count = list_->row_count();
+    progress_->setRange(0, std::max(count, 1));
+    progress_->setValue(0);
+    progress_->show();
+    progress_->repaint();
+    QVector<QStringList> rows;
+    rows.reserve(count);
+    for (int row = 0; row < count; ++row) {
+        rows.append(list_->row_texts(row));
+        progress_->setValue(row + 1);
+        progress_->repaint();
+    }
+    progress_->hide();
+
+    const QString chosen = context_.services.dialogs->save_file(this, QString(), QString());
+    if (chosen.isEmpty())
+        return;
+    const QString target = details_target_path(chosen);
+    if (QFileInfo::exists(target)
+        && context_.services.messages->show(this, target + QStringLiteral(" 已经存在，要覆盖它吗？"),
+                                            MessageButtons::YesNo, MessageIcon::Question)
+               != MessageAnswer::Yes)
+        return;
+    if (!save_details_workbook(workbook, target, rows)) {
+        fail_export(target);
+        return;
+    }
+    if (context_.services.messages->show(this, QStringLiteral("导出到完成到") + target + QStringLiteral("，是否打开？"),
+                                         MessageButtons::YesNo, MessageIcon::Question)
+        == MessageAnswer::Yes)
+        context_.services.shell->open_document(target);
+}
