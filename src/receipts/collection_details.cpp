@@ -83,7 +83,7 @@ QStringList collection_totals_row(const QVector<QStringList>& rows)
     double taxable = 0;
     double paid = 0;
     for (const QStringList& row : rows) {
-        if (row.value(collection_state_column) != QLatin1String("正常"))
+        if (row.value(collection_state_column) != QStringLiteral("正常"))
             continue;
         taxable += amount_cell_number(row.value(collection_taxable_column));
         paid += amount_cell_number(row.value(collection_paid_column));

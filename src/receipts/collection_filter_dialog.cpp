@@ -113,7 +113,7 @@ CollectionFilter CollectionFilterDialog::criteria() const
     filter.to = to_edit_->date();
     filter.field_applies = field_check_->isChecked();
     filter.field = field_combo_->currentIndex();
-    filter.contains = match_combo_->currentText() == QLatin1String("包含");
+    filter.contains = match_combo_->currentText() == QStringLiteral("包含");
     filter.value = value_edit_->text();
     filter.state = normal_radio_->isChecked()   ? CollectionFilter::State::Normal
                    : voided_radio_->isChecked() ? CollectionFilter::State::Voided

@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QApplication>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -262,7 +264,9 @@ private slots:
         QVERIFY(!program.context->state.lookup_mode);
 
         // A line opens its voucher; the stored number with blanks is still found.
-        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->row_item(1)).center());
+        const QPoint line_centre = list->visualItemRect(list->row_item(1)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, line_centre);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, line_centre);
         QCOMPARE(opened, 1);
         QCOMPARE(opened_on, QStringLiteral("7"));
 
@@ -273,6 +277,29 @@ private slots:
         QCOMPARE(opened, 1);
         QVERIFY(!program.context->state.lookup_mode);
         QCOMPARE(program.platform.messages.texts(), QStringList{"查询完税证失败！"});
+    }
+
+    void the_form_opens_on_the_line_s_voucher()
+    {
+        TestProgram program;
+        QVERIFY(program.valid() && program.open_shared_connection());
+        const auto db = program.open_database();
+        QVERIFY(insert_certificate(*db, example_certificate_lines(4, "0004")));
+        QVERIFY(insert_certificate(*db, example_certificate_lines(9, "0009")));
+        install_window_openers(*program.context);
+        CollectionDetailsWindow window(*program.context);
+        window.show_all();
+        QString shown_voucher;
+        QTimer::singleShot(0, qApp, [&shown_voucher] {
+            if (auto* form = qobject_cast<CertificateForm*>(QApplication::activeModalWidget())) {
+                shown_voucher = form->findChild<QLineEdit*>("凭证号编辑框")->text();
+                form->close();
+            }
+        });
+        window.open_certificate_of_row(0); // the first line of receipt 0004
+        QCOMPARE(shown_voucher.toInt(), 4);
+        QVERIFY(!program.context->state.certificate_form_open);
+        QVERIFY(!program.context->state.lookup_mode);
     }
 
     void never_two_forms_nor_two_details()
