@@ -361,6 +361,30 @@ bool replace_file(const QString& from, const QString& to)
 
 } // namespace
 
+bool xlsx_archive_readable(const QString& path)
+{
+    int code = 0;
+    std::unique_ptr<zip_t, ZipCloser> archive(
+        zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
+    if (!archive)
+        return false;
+    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+    QByteArray buffer(1 << 16, Qt::Uninitialized);
+    for (zip_int64_t index = 0; index < count; ++index) {
+        zip_file_t* file = zip_fopen_index(archive.get(), zip_uint64_t(index), 0);
+        if (!file)
+            return false;
+        zip_int64_t read = 0;
+        while ((read = zip_fread(file, buffer.data(), zip_uint64_t(buffer.size()))) > 0) {
+        }
+        // libzip checks the entry's checksum when it is read to its end.
+        const bool ok = read == 0 && zip_fclose(file) == 0;
+        if (!ok)
+            return false;
+    }
+    return count > 0;
+}
+
 QString xlsx_column_name(int column)
 {
     QString name;
@@ -529,12 +553,16 @@ bool XlsxTemplate::save_filled(const QString& target, int first_row, const QVect
     bool ok = true;
     for (const auto& [name, bytes] : parts) {
         zip_source_t* source = zip_source_buffer(archive, bytes.constData(), zip_uint64_t(bytes.size()), 0);
-        if (!source || zip_file_add(archive, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) < 0) {
+        const zip_int64_t index =
+            source ? zip_file_add(archive, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) : -1;
+        if (index < 0) {
             if (source)
                 zip_source_free(source);
             ok = false;
             break;
         }
+        // The fastest deflate level: a sheet of many thousand rows compresses well at any level.
+        zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 1);
     }
     if (!ok) {
         zip_discard(archive);

@@ -37,5 +37,8 @@ private:
 QByteArray fill_sheet_xml(const QByteArray& sheet_xml, int first_row, const QVector<QStringList>& rows,
                           int row_count);
 
+// True when the file is a ZIP archive whose every entry reads to its end with a correct checksum.
+bool xlsx_archive_readable(const QString& path);
+
 // "A", "B", ... "Z", "AA" ... for a 0-based column index.
 QString xlsx_column_name(int column);

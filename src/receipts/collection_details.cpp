@@ -19,6 +19,14 @@ const QString select_lines = QStringLiteral(
     "FROM \"通用完税证_二手车\"");
 const QString line_order = QStringLiteral(" ORDER BY \"日期\", \"票据号\", \"行号\"");
 
+// "yyyy-MM-dd" as stored gives "yy-MM-dd" without a date parse; any other stored form goes through one.
+QString short_stored_date(const QString& stored)
+{
+    if (stored.size() == 10 && stored.at(4) == u'-' && stored.at(7) == u'-')
+        return stored.mid(2);
+    return short_date_text(QDate::fromString(stored.left(10), QStringLiteral("yyyy-MM-dd")));
+}
+
 std::optional<QVector<QStringList>> read_rows(Database& database, const QString& sql, const QVariantList& parameters)
 {
     const std::optional<ResultSet> result = database.query(sql, parameters);
@@ -27,12 +35,15 @@ std::optional<QVector<QStringList>> read_rows(Database& database, const QString&
     QVector<QStringList> rows;
     rows.reserve(result->row_count());
     for (int row = 0; row < result->row_count(); ++row) {
+        const QVector<QVariant>& cells = result->rows.at(row);
         QStringList texts;
         texts.reserve(collection_column_count);
-        texts << short_date_text(result->date(row, QStringLiteral("日期")));
-        for (int column = 1; column < collection_column_count; ++column)
-            texts << result->text(row, column);
-        rows.append(texts);
+        texts << short_stored_date(cells.at(0).toString());
+        for (int column = 1; column < collection_column_count; ++column) {
+            const QVariant& cell = cells.at(column);
+            texts << (cell.typeId() == QMetaType::QString ? cell.toString() : result->text(row, column));
+        }
+        rows.append(std::move(texts));
     }
     return rows;
 }

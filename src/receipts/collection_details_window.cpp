@@ -172,16 +172,22 @@ void CollectionDetailsWindow::export_list()
     // The sheet's rows are taken from the list before the save dialog, with the progress per list row.
     // Only the bar is repainted: no other event runs while the rows are taken.
     const int count = list_->row_count();
-    progress_->setRange(0, std::max(count, 1));
+    progress_->setRange(0, count);
     progress_->setValue(0);
     progress_->show();
     progress_->repaint();
     QVector<QStringList> rows;
     rows.reserve(count);
+    int shown_percent = 0;
     for (int row = 0; row < count; ++row) {
         rows.append(list_->row_texts(row));
         progress_->setValue(row + 1);
-        progress_->repaint();
+        // The bar is repainted when what it shows changes, not for every row of a long list.
+        const int percent = (row + 1) * 100 / count;
+        if (percent != shown_percent) {
+            shown_percent = percent;
+            progress_->repaint();
+        }
     }
     progress_->hide();
 

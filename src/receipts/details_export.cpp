@@ -35,8 +35,7 @@ bool save_details_workbook(const XlsxTemplate& workbook, const QString& target, 
     const int row_count = int(rows.size()) + details_heading_rows;
     if (!workbook.save_filled(target, details_heading_rows, rows, row_count))
         return false;
-    XlsxTemplate saved;
-    if (saved.load(target))
+    if (xlsx_archive_readable(target))
         return true;
     QFile::remove(target);
     return false;

@@ -61,13 +61,11 @@ QVector<ReportColumn> ReportListWidget::columns() const
 
 QTreeWidgetItem* ReportListWidget::make_item(const QStringList& texts) const
 {
-    auto* item = new QTreeWidgetItem();
     const int count = columnCount();
-    for (int c = 0; c < count; ++c) {
-        if (c < texts.size())
-            item->setText(c, texts[c]);
+    // All texts at once: one allocation for the row instead of one change per cell.
+    auto* item = new QTreeWidgetItem(texts.size() > count ? texts.mid(0, count) : texts);
+    for (int c = 0; c < count; ++c)
         item->setTextAlignment(c, qt_alignment(alignments_.value(c, 0)));
-    }
     if (check_boxes_) {
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(0, Qt::Unchecked);

@@ -1,0 +1,165 @@
+// Times the collection details on the initial and on the big program folder, side by side:
+//   bench_collection --initial DIR --big DIR
+// 显示所有 from the click to the list filled with its totals, against the raw read of the same statement
+// through the SQLCipher C API on the same file (every column stepped as text, key derivation excluded);
+// the export of the list from the click to the question after the save; the window's opening with the
+// details workbook present and missing. Every folder is copied first. Runs offscreen.
+
+#include "bench_common.h"
+
+#include "core/app_context.h"
+#include "platform/clock.h"
+#include "platform/file_dialogs.h"
+#include "platform/message_box.h"
+#include "platform/shell.h"
+#include "receipts/collection_details_window.h"
+#include "receipts/details_template.h"
+#include "store/ini_file.h"
+#include "widgets/report_list_widget.h"
+
+#include <QApplication>
+#include <QPushButton>
+
+#include <sqlcipher/sqlite3.h>
+
+#include <cstring>
+
+namespace {
+
+// Answers No to every question (so nothing is opened) and counts the boxes.
+class CountingMessages : public MessageBoxService {
+public:
+    MessageAnswer show(QWidget*, const QString&, MessageButtons, MessageIcon, const QString&) override
+    {
+        ++shown;
+        return MessageAnswer::No;
+    }
+    int shown = 0;
+};
+
+class ScriptedSave : public FileDialogService {
+public:
+    QString open_file(QWidget*, const QString&, const QString&) override { return {}; }
+    QString save_file(QWidget*, const QString&, const QString&, const QString&) override { return target; }
+    QString choose_folder(QWidget*, const QString&) override { return {}; }
+    QString target;
+};
+
+class NoShell : public ShellService {
+public:
+    bool open_document(const QString&) override { return true; }
+};
+
+struct Figures {
+    bench::Timing show_all, raw_read, export_list, open_present, open_missing;
+    int lines = 0;
+};
+
+// The statement of 显示所有, stepped through the C API with every column read as text.
+const char* const show_all_statement =
+    "SELECT \"日期\", \"票据号\", \"发票号\", \"纳税人代码\", \"纳税人名称\", \"税种\", \"品目名称\", "
+    "\"计税金额或销售收入\", \"税率或单位税额\", \"实缴金额\", \"状态\", \"开票人\", \"tf_05\", \"征收机关\" "
+    "FROM \"通用完税证_二手车\" ORDER BY \"日期\", \"票据号\", \"行号\"";
+
+int raw_read(sqlite3* handle)
+{
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(handle, show_all_statement, -1, &statement, nullptr);
+    int rows = 0;
+    std::size_t bytes = 0;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        for (int column = 0; column < 14; ++column) {
+            const unsigned char* text = sqlite3_column_text(statement, column);
+            bytes += text ? std::strlen(reinterpret_cast<const char*>(text)) : 0;
+        }
+        ++rows;
+    }
+    sqlite3_finalize(statement);
+    return bytes > 0 ? rows : 0;
+}
+
+Figures measure(const QString& source_folder)
+{
+    Figures figures;
+    QTemporaryDir scratch;
+    const QString folder = scratch.filePath(QStringLiteral("program"));
+    if (!bench::copy_program_folder(source_folder, folder)) {
+        std::fprintf(stderr, "cannot copy %s\n", qPrintable(source_folder));
+        return figures;
+    }
+    CountingMessages messages;
+    ScriptedSave dialogs;
+    NoShell shell;
+    SystemClock clock;
+    AppContext context;
+    context.services.messages = &messages;
+    context.services.dialogs = &dialogs;
+    context.services.shell = &shell;
+    context.services.clock = &clock;
+    context.paths.program_folder = folder;
+    context.database_password = read_database_password(context.paths.program_ini_file());
+    if (!context.shared_connection.open(context.paths.database_file(), context.database_password)) {
+        std::fprintf(stderr, "cannot open %s\n", qPrintable(context.paths.database_file()));
+        return figures;
+    }
+
+    const QString template_path = details_template_path(context.paths);
+    figures.open_missing = bench::time_runs([&] { CollectionDetailsWindow window(context); },
+                                            5, [&] { QFile::remove(template_path); });
+    figures.open_present = bench::time_runs([&] { CollectionDetailsWindow window(context); });
+
+    CollectionDetailsWindow window(context);
+    window.show();
+    QPushButton* show_all = window.findChild<QPushButton*>(QStringLiteral("显示所有"));
+    figures.show_all = bench::time_runs([&] {
+        show_all->click();
+        QCoreApplication::processEvents(); // the list painted with its rows
+    });
+    figures.lines = window.list()->row_count() - 1;
+
+    sqlite3* handle = nullptr;
+    sqlite3_open_v2(QFile::encodeName(context.paths.database_file()).constData(), &handle, SQLITE_OPEN_READONLY,
+                    nullptr);
+    sqlite3_key(handle, context.database_password.constData(), int(context.database_password.size()));
+    raw_read(handle); // the key is derived at the first read: not part of the timing
+    figures.raw_read = bench::time_runs([&] { raw_read(handle); });
+    sqlite3_close(handle);
+
+    // The export of the first 20,000 lines (the list cut down to them) up to the question after the save.
+    QVector<QStringList> rows;
+    for (int row = 0; row < std::min(window.list()->row_count(), 20000); ++row)
+        rows.append(window.list()->row_texts(row));
+    window.list()->set_rows(rows);
+    QPushButton* export_button = window.findChild<QPushButton*>(QStringLiteral("导  出"));
+    int run = 0;
+    figures.export_list = bench::time_runs([&] { export_button->click(); }, 5, [&] {
+        dialogs.target = scratch.filePath(QStringLiteral("export%1").arg(run++));
+    });
+    if (messages.shown != 5)
+        std::fprintf(stderr, "  (%d message boxes in 5 exports)\n", messages.shown);
+    return figures;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const bench::Folders folders = bench::bench_folders(app.arguments());
+    bench::print_build_heading("bench_collection", folders.big,
+                               read_database_password(folders.big + QStringLiteral("/orvsoft.ini")));
+    const Figures initial = measure(folders.initial);
+    const Figures big = measure(folders.big);
+
+    bench::BenchTable table(QStringLiteral("Collection details (%1 and %2 lines)").arg(initial.lines).arg(big.lines));
+    table.add(QStringLiteral("显示所有: click to list with totals"), initial.show_all, big.show_all,
+              QStringLiteral("within 3x of the raw read"));
+    table.add(QStringLiteral("raw SQLCipher read of the same rows"), initial.raw_read, big.raw_read);
+    table.add(QStringLiteral("导  出 of up to 20,000 rows: click to question"), initial.export_list, big.export_list,
+              QStringLiteral("under 2000"));
+    table.add(QStringLiteral("opening, workbook present"), initial.open_present, big.open_present);
+    table.add(QStringLiteral("opening, workbook missing"), initial.open_missing, big.open_missing);
+    table.print();
+    std::printf("show all / raw read on the big folder: %.2fx\n", big.show_all.median_ms / big.raw_read.median_ms);
+    return 0;
+}
