@@ -141,7 +141,14 @@ void WorkbookWriterTest::equal_styles_share_one_format()
         QVERIFY(writer.write_string(row, 2, "z"));
     }
     QCOMPARE(writer.format_count(), 2);
-    QVERIFY(writer.save());
+    QCOMPARE(writer.style_id(CellStyle()), 0);
+    const int id = writer.style_id(left);
+    QVERIFY(id > 0);
+    QCOMPARE(writer.style_id(CellStyle{CellStyle::Align::Left}), id);
+    QVERIFY(writer.write_string(100, 0, "by id", id));
+    QVERIFY(!writer.write_string(101, 0, "no such style", 9)); // an unknown id fails the workbook
+    QVERIFY(!writer.save());
+    QVERIFY(!writer.error().isEmpty());
 }
 
 void WorkbookWriterTest::an_existing_target_is_replaced_on_save_only()
