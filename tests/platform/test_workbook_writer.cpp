@@ -1,6 +1,7 @@
 // The workbook writer, read back with the test reader of .xlsx files.
 
 #include "platform/workbook_writer.h"
+#include "export_helpers.h"
 #include "xlsx_reader.h"
 
 #include <QDir>
@@ -8,33 +9,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
-
-QStringList folder_entries(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
-}
-
-QByteArray file_bytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// A folder this process cannot write into: a read-only folder, or /proc where permissions do not bind.
-QString unwritable_folder(const QTemporaryDir& work)
-{
-    const QString folder = work.filePath("locked");
-    QDir().mkpath(folder);
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
-    QFile probe(folder + "/probe");
-    if (!probe.open(QIODevice::WriteOnly))
-        return folder;
-    probe.remove();
-    return "/proc";
-}
-
-} // namespace
 
 class WorkbookWriterTest : public QObject {
     Q_OBJECT
@@ -167,7 +141,14 @@ void WorkbookWriterTest::equal_styles_share_one_format()
         QVERIFY(writer.write_string(row, 2, "z"));
     }
     QCOMPARE(writer.format_count(), 2);
-    QVERIFY(writer.save());
+    QCOMPARE(writer.style_id(CellStyle()), 0);
+    const int id = writer.style_id(left);
+    QVERIFY(id > 0);
+    QCOMPARE(writer.style_id(CellStyle{CellStyle::Align::Left}), id);
+    QVERIFY(writer.write_string(100, 0, "by id", id));
+    QVERIFY(!writer.write_string(101, 0, "no such style", 9)); // an unknown id fails the workbook
+    QVERIFY(!writer.save());
+    QVERIFY(!writer.error().isEmpty());
 }
 
 void WorkbookWriterTest::an_existing_target_is_replaced_on_save_only()
@@ -182,12 +163,12 @@ void WorkbookWriterTest::an_existing_target_is_replaced_on_save_only()
     WorkbookWriter writer(target);
     QVERIFY(writer.open());
     QVERIFY(writer.write_string(0, 0, "new"));
-    QCOMPARE(file_bytes(target), QByteArray("old contents"));
+    QCOMPARE(read_file(target), QByteArray("old contents"));
     QVERIFY(writer.save());
     XlsxWorkbook book;
     QVERIFY(book.load(target));
     QCOMPARE(book.text("A1"), QString("new"));
-    QCOMPARE(folder_entries(work.path()), QStringList({"old.xlsx"}));
+    QCOMPARE(folder_files(work.path()), QStringList({"old.xlsx"}));
 }
 
 void WorkbookWriterTest::a_discarded_workbook_leaves_nothing()
@@ -212,8 +193,8 @@ void WorkbookWriterTest::a_discarded_workbook_leaves_nothing()
         QVERIFY(dropped.open());
         QVERIFY(dropped.write_string(0, 0, "x"));
     } // dropped by its destructor
-    QCOMPARE(folder_entries(work.path()), QStringList({"kept.xlsx"}));
-    QCOMPARE(file_bytes(existing), QByteArray("kept"));
+    QCOMPARE(folder_files(work.path()), QStringList({"kept.xlsx"}));
+    QCOMPARE(read_file(existing), QByteArray("kept"));
 }
 
 void WorkbookWriterTest::failures_leave_no_file_data()
@@ -258,7 +239,7 @@ void WorkbookWriterTest::failures_leave_no_file()
     else
         QVERIFY(!QFile::exists(target));
     if (folder != "/proc")
-        QCOMPARE(folder_entries(folder), QStringList());
+        QCOMPARE(folder_files(folder), QStringList());
     QFile::setPermissions(work.filePath("locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
