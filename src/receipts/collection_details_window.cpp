@@ -1,6 +1,7 @@
 #include "receipts/collection_details_window.h"
 
 #include "core/app_context.h"
+#include "listkit/print_settings.h"
 #include "platform/file_dialogs.h"
 #include "platform/message_box.h"
 #include "platform/shell.h"
@@ -39,11 +40,9 @@ CollectionDetailsWindow::CollectionDetailsWindow(AppContext& context, QWidget* p
 
     QPushButton* all_button = caption_button(QStringLiteral("显示所有"), this);
     QPushButton* filter_button = caption_button(QStringLiteral("查  询"), this);
-    print_button_ = caption_button(QStringLiteral("打  印"), this);
+    QPushButton* print_button = caption_button(QStringLiteral("打  印"), this);
     QPushButton* export_button = caption_button(QStringLiteral("导  出"), this);
     QPushButton* exit_button = caption_button(QStringLiteral("退  出"), this);
-    // The print settings of the list toolkit are not part of the program yet.
-    print_button_->setEnabled(false);
 
     progress_ = new QProgressBar(this);
     progress_->setObjectName(QStringLiteral("进度条1"));
@@ -65,7 +64,7 @@ CollectionDetailsWindow::CollectionDetailsWindow(AppContext& context, QWidget* p
     move(0, 0);
     resize(area.width(), area.height() - 30);
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* button : {all_button, filter_button, print_button_, export_button, exit_button})
+    for (QPushButton* button : {all_button, filter_button, print_button, export_button, exit_button})
         buttons->addWidget(button);
     buttons->addWidget(progress_, 1);
     buttons->addStretch();
@@ -79,6 +78,7 @@ CollectionDetailsWindow::CollectionDetailsWindow(AppContext& context, QWidget* p
 
     connect(all_button, &QPushButton::clicked, this, &CollectionDetailsWindow::show_all);
     connect(filter_button, &QPushButton::clicked, this, &CollectionDetailsWindow::open_filter);
+    connect(print_button, &QPushButton::clicked, this, [this] { open_print_settings(context_, this, list_); });
     connect(export_button, &QPushButton::clicked, this, &CollectionDetailsWindow::export_list);
     connect(exit_button, &QPushButton::clicked, this, &QDialog::close);
     connect(list_, &QTreeWidget::itemDoubleClicked, this,

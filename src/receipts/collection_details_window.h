@@ -44,7 +44,6 @@ private:
     void fail_export(const QString& target);
 
     AppContext& context_;
-    QPushButton* print_button_ = nullptr;
     QProgressBar* progress_ = nullptr;
     QGroupBox* group_ = nullptr;
     ReportListWidget* list_ = nullptr;

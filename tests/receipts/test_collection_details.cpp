@@ -345,7 +345,13 @@ private slots:
         QVERIFY(window.isModal());
         for (const char* caption : {"显示所有", "查  询", "打  印", "导  出", "退  出"})
             QVERIFY2(button(&window, caption), caption);
-        QVERIFY(!button(&window, "打  印")->isEnabled()); // the print settings come with the list toolkit
+        // 打  印 opens the print settings for this window's list.
+        button(&window, "打  印")->click();
+        QWidget* settings = program.context->state.print_settings_window;
+        QVERIFY(settings && settings->isVisible());
+        QCOMPARE(settings->windowTitle(), QStringLiteral("打印预览设置"));
+        QCOMPARE(settings->parentWidget(), &window);
+        QCOMPARE(program.context->state.print_source_list.data(), static_cast<QAbstractItemView*>(window.list()));
         QVERIFY(window.findChild<QWidget*>("进度条1")->isHidden());
         ReportListWidget* list = window.list();
         QCOMPARE(list->accessibleName(), QStringLiteral("超级列表框"));
