@@ -3,6 +3,7 @@
 
 #include "core/app_context.h"
 #include "app/main_window.h"
+#include "platform/certificate_printer.h"
 #include "platform/clock.h"
 #include "platform/file_dialogs.h"
 #include "platform/message_box.h"
@@ -24,6 +25,8 @@ int main(int argc, char** argv)
     QtShellService shell;
     SystemClock clock;
     ProcessExit program_exit;
+    const QString program_ini_file = QCoreApplication::applicationDirPath() + QStringLiteral("/orvsoft.ini");
+    QtCertificatePrinter certificate_printer(read_certificate_pdf_file(program_ini_file));
 
     auto context = std::make_unique<AppContext>();
     context->services.messages = &messages;
@@ -31,6 +34,7 @@ int main(int argc, char** argv)
     context->services.shell = &shell;
     context->services.clock = &clock;
     context->services.exit = &program_exit;
+    context->services.certificate_printer = &certificate_printer;
     context->paths.program_folder = QCoreApplication::applicationDirPath();
     context->database_password = read_database_password(context->paths.program_ini_file());
 
