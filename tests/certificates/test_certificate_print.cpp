@@ -378,7 +378,7 @@ void TestCertificatePrint::refusedCertificateIsNeitherPrintedNorStored()
     // The check's own queries fail: no print either.
     CertificateDraft draft = storable_draft(program, "000001");
     context.shared_connection.set_failure_injector(
-        [](const QString& sql) { return sql.contains(QStringLiteral("\"票据号\" = ?")); });
+        [](const QString& sql) { return sql.startsWith(QStringLiteral("SELECT count(*)")); });
     const PrintOutcome outcome = print_and_store_certificate(context, nullptr, draft);
     context.shared_connection.set_failure_injector(nullptr);
     QCOMPARE(int(outcome.stage), int(PrintOutcome::Stage::Refused));
