@@ -25,8 +25,8 @@ int main(int argc, char** argv)
     QtShellService shell;
     SystemClock clock;
     ProcessExit program_exit;
-    const QString program_ini_file = QCoreApplication::applicationDirPath() + QStringLiteral("/orvsoft.ini");
-    QtCertificatePrinter certificate_printer(read_certificate_pdf_file(program_ini_file));
+    QtCertificatePrinter certificate_printer(
+        read_certificate_pdf_file(ProgramPaths{QCoreApplication::applicationDirPath()}.program_ini_file()));
 
     auto context = std::make_unique<AppContext>();
     context->services.messages = &messages;

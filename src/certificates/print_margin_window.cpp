@@ -147,6 +147,10 @@ PrintMarginWindow::PrintMarginWindow(AppContext& context, QWidget* parent) : QDi
     help_label_ = new QLabel(help_text, this);
     help_label_->setObjectName(QStringLiteral("说明标签"));
     help_label_->setWordWrap(true);
+    // The blink hides the text but keeps its place, so the window does not jump.
+    QSizePolicy help_policy = help_label_->sizePolicy();
+    help_policy.setRetainSizeWhenHidden(true);
+    help_label_->setSizePolicy(help_policy);
     QPalette help_palette = help_label_->palette();
     help_palette.setColor(QPalette::WindowText, Qt::red);
     help_label_->setPalette(help_palette);
