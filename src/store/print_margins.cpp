@@ -130,9 +130,9 @@ bool save_print_margin_texts(Database& db, const QStringList& texts)
         assignments << u'"' + print_margin_columns()[size_t(i)].name + QStringLiteral("\" = ?");
         parameters << texts.at(i);
     }
-    parameters << 1;
+    // The 45 texts are the statement's only parameters; the row is always ID = 1.
     const QString sql =
-        QStringLiteral("UPDATE \"完税证边距\" SET %1 WHERE \"ID\" = ?").arg(assignments.join(QStringLiteral(", ")));
+        QStringLiteral("UPDATE \"完税证边距\" SET %1 WHERE \"ID\" = 1").arg(assignments.join(QStringLiteral(", ")));
     // A statement that matches no row saved nothing: that is a failure, not "设置完毕！".
     return db.execute(sql, parameters) && db.changed_rows() > 0;
 }

@@ -34,7 +34,7 @@ QStringList row_of(const QString& tax_type, const QString& item_name, const QStr
     return {tax_type, item_name, quantity, transaction, taxable, rate, deduction, paid};
 }
 
-// The worked example with an empty third item row and a fourth row below it.
+// The worked example with an empty third item row, a fourth row below it and a fifth with nothing paid.
 CertificateDraft example_draft()
 {
     CertificateDraft draft = new_certificate_draft(1, QStringLiteral("000001"), QStringLiteral("F100"),
@@ -53,6 +53,8 @@ CertificateDraft example_draft()
         row_of({}, {}, {}, {}, {}, {}, {}, {}),
         row_of(QStringLiteral("教育费附加"), QStringLiteral("二手车"), {}, QStringLiteral("1160.00"),
                QStringLiteral("1000.00"), QStringLiteral("0.0300"), {}, QStringLiteral("30.00")),
+        row_of(QStringLiteral("印花税"), QStringLiteral("合同"), {}, {}, {}, QStringLiteral("0.0005"), {},
+               QStringLiteral("0.00")),
     });
     refresh_total(draft);
     return draft;
@@ -137,6 +139,12 @@ void TestCertificatePrint::defaultPositions()
     QCOMPARE(text_at(printer, 880, 710), QStringLiteral("3%"));
     QCOMPARE(text_at(printer, 1450, 710), QStringLiteral("30.00"));
     QCOMPARE(text_at(printer, 1380, 500), QStringLiteral("2026/1/5"));
+    // The period only on paid rows: not on the empty row 4 nor on row 6, which pays nothing.
+    QCOMPARE(text_at(printer, 1380, 450), QStringLiteral("<none>"));
+    QCOMPARE(text_at(printer, 170, 760), QStringLiteral("印花税"));
+    QCOMPARE(text_at(printer, 880, 760), QStringLiteral("0.05%"));
+    QCOMPARE(text_at(printer, 1380, 550), QStringLiteral("<none>"));
+    QCOMPARE(text_at(printer, 1450, 760), QStringLiteral("<none>"));
     // Neither the transaction amount nor the empty quantity and deduction are printed.
     QVERIFY(!printer.printed_texts().contains(QStringLiteral("116000.00")));
     QCOMPARE(printer.at(510, 560).size(), 0);
@@ -180,6 +188,7 @@ void TestCertificatePrint::suppressions()
     QVERIFY(print_certificate(draft, margins, printer));
     const int item_rows_with_a_name = 3;
     QCOMPARE(int(printer.printed_texts().count(QStringLiteral("二手车"))), names ? item_rows_with_a_name : 0);
+    QCOMPARE(printer.printed_texts().contains(QStringLiteral("合同")), names);
     QCOMPARE(printer.printed_texts().contains(QStringLiteral("2")), quantities);
     // The other fields have no switch: the tax types still print, and the unit sits 50 left of the names.
     QCOMPARE(text_at(printer, 170, 560), QStringLiteral("增值税"));

@@ -6,6 +6,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -16,6 +19,7 @@ private slots:
     void pdfSetting();
     void jobThatCannotStart();
     void pdfJobWritesTheFile();
+    void sizeBelowOnePrintsAtTwelve();
 };
 
 void TestCertificatePrinter::pdfSetting_data()
@@ -73,6 +77,46 @@ void TestCertificatePrinter::pdfJobWritesTheFile()
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.read(5) == "%PDF-");
     }
+}
+
+void TestCertificatePrinter::sizeBelowOnePrintsAtTwelve()
+{
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        QSKIP("pdftotext (Debian package poppler-utils) is not installed");
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("sizes.pdf"));
+    QtCertificatePrinter printer(pdf);
+    QVERIFY(printer.start_job(QStringLiteral("sizes")));
+    const struct {
+        int size;
+        const char* word;
+    } sizes[] = {{0, "zero"}, {-5, "negative"}, {12, "twelve"}, {24, "double"}};
+    int top = 100;
+    for (const auto& entry : sizes) {
+        printer.set_font(QStringLiteral("宋体"), entry.size, false);
+        printer.write_text(100, top, QString::fromLatin1(entry.word));
+        top += 300;
+    }
+    QVERIFY(printer.end_job());
+
+    const QString html = folder.filePath(QStringLiteral("sizes.html"));
+    QCOMPARE(QProcess::execute(pdftotext, {QStringLiteral("-bbox"), pdf, html}), 0);
+    QFile file(html);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    QHash<QString, double> heights;
+    static const QRegularExpression word(
+        QStringLiteral(R"re(<word xMin="[0-9.]+" yMin="([0-9.]+)" xMax="[0-9.]+" yMax="([0-9.]+)">([^<]*)</word>)re"));
+    for (auto match = word.globalMatch(text); match.hasNext();) {
+        const auto found = match.next();
+        heights.insert(found.captured(3), found.captured(2).toDouble() - found.captured(1).toDouble());
+    }
+    QCOMPARE(heights.size(), 4);
+    QVERIFY(heights.value(QStringLiteral("twelve")) > 0);
+    QVERIFY(qAbs(heights.value(QStringLiteral("zero")) - heights.value(QStringLiteral("twelve"))) < 0.01);
+    QVERIFY(qAbs(heights.value(QStringLiteral("negative")) - heights.value(QStringLiteral("twelve"))) < 0.01);
+    QVERIFY(qAbs(heights.value(QStringLiteral("double")) - 2 * heights.value(QStringLiteral("twelve"))) < 1);
 }
 
 QTEST_MAIN(TestCertificatePrinter)
