@@ -36,9 +36,12 @@ struct ColumnWidth {
     int width;
 };
 
+// Every amount column shows an amount of 12 digits before the point, its sign and its fen whole; the
+// longest tax type and item names of the installed tax items fit too, and all columns fit the grid.
 constexpr ColumnWidth column_widths[] = {
-    {tax_type_column, 110}, {item_name_column, 150}, {quantity_column, 60},
-    {transaction_amount_column, 100}, {tax_rate_column, 85}, {already_paid_column, 50},
+    {tax_type_column, 96}, {item_name_column, 116}, {quantity_column, 46},
+    {transaction_amount_column, 108}, {taxable_amount_column, 108}, {tax_rate_column, 58},
+    {already_paid_column, 108}, {amount_paid_column, 108},
 };
 
 constexpr int default_column_width = 100;
