@@ -11,6 +11,7 @@ packages=(
   libsqlcipher-dev libsodium-dev libzip-dev libxlsxwriter-dev
   fonts-noto-cjk xvfb xauth
   poppler-utils
+  fonts-quicksand
 )
 
 install_packages() {

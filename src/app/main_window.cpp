@@ -15,6 +15,7 @@
 #include "platform/message_box.h"
 #include "platform/program_exit.h"
 #include "platform/shell.h"
+#include "widgets/pictures.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -211,8 +212,10 @@ void MainWindow::build_toolbar()
         for (const FunctionPlaces& places : function_places) {
             if (places.toolbar_position != position)
                 continue;
-            QAction* action = toolbar_->addAction(style()->standardIcon(toolbar_picture(position)),
-                                                  text_of(places.toolbar_caption));
+            // Every picture of the toolbar at the toolbar's one size.
+            QAction* action = toolbar_->addAction(
+                picture_of_size(style()->standardIcon(toolbar_picture(position)), toolbar_->iconSize()),
+                text_of(places.toolbar_caption));
             action->setObjectName(action->text());
             connect(action, &QAction::triggered, this, [this, position] { toolbar_clicked(position); });
             toolbar_actions_.insert(places.function, action);
