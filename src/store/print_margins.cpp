@@ -89,7 +89,13 @@ const std::vector<PrintMarginColumn>& print_margin_columns()
 
 int print_margin_number(const QString& text)
 {
-    const double value = std::clamp(text_to_number(text), -margin_number_limit, margin_number_limit);
+    // A position is any number the text holds, exponent notation included: "1e20" is clamped like any
+    // other large number rather than read as no number, as typed amounts are.
+    bool ok = false;
+    double number = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(number))
+        number = text_to_number(text);
+    const double value = std::clamp(number, -margin_number_limit, margin_number_limit);
     return int(std::trunc(value));
 }
 
