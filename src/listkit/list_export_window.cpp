@@ -175,7 +175,7 @@ bool ListExportWindow::eventFilter(QObject* watched, QEvent* event)
     if (watched == list_window_ && (event->type() == QEvent::Hide || event->type() == QEvent::Close)) {
         if (running_)
             context_.state.export_cancel_requested = true;
-        else if (isVisible())
+        else
             close();
     }
     return QWidget::eventFilter(watched, event);
