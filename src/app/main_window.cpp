@@ -4,6 +4,7 @@
 #include "core/app_context.h"
 #include "app/navigation_panel.h"
 #include "app/window_openers.h"
+#include "certificates/print_margin_window.h"
 #include "maintenance/backup_dialog.h"
 #include "maintenance/restore_dialog.h"
 #include "maintenance/system_initialisation.h"
@@ -14,6 +15,7 @@
 #include "platform/message_box.h"
 #include "platform/program_exit.h"
 #include "platform/shell.h"
+#include "widgets/pictures.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -210,8 +212,10 @@ void MainWindow::build_toolbar()
         for (const FunctionPlaces& places : function_places) {
             if (places.toolbar_position != position)
                 continue;
-            QAction* action = toolbar_->addAction(style()->standardIcon(toolbar_picture(position)),
-                                                  text_of(places.toolbar_caption));
+            // Every picture of the toolbar at the toolbar's one size.
+            QAction* action = toolbar_->addAction(
+                picture_of_size(style()->standardIcon(toolbar_picture(position)), toolbar_->iconSize()),
+                text_of(places.toolbar_caption));
             action->setObjectName(action->text());
             connect(action, &QAction::triggered, this, [this, position] { toolbar_clicked(position); });
             toolbar_actions_.insert(places.function, action);
@@ -339,7 +343,11 @@ std::function<void()> MainWindow::action_of(Function function)
     case Function::Taxpayers: return {};
     case Function::RegistrationTypes: return {};
     case Function::TaxItems: return {};
-    case Function::PrintPositions: return {};
+    case Function::PrintPositions:
+        return [this] {
+            PrintMarginWindow window(context_, this);
+            window.exec();
+        };
     case Function::Certificates: return [this] { context_.openers.certificate_form(this); };
     case Function::Backup:
         return [this] {

@@ -1,6 +1,7 @@
 #include "app/navigation_panel.h"
 
 #include "platform/fonts.h"
+#include "widgets/pictures.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -15,6 +16,7 @@ namespace {
 constexpr int label_width = 160;
 constexpr int label_height = 55;
 constexpr int banner_height = 64;
+constexpr QSize page_picture_size(48, 48);
 
 QStyle::StandardPixmap page_button_picture(const QString& caption)
 {
@@ -154,8 +156,9 @@ QWidget* NavigationPanel::make_page(const QList<QStringList>& rows)
             auto* button = new QToolButton(page);
             button->setObjectName(caption);
             button->setText(caption);
-            button->setIcon(style()->standardIcon(page_button_picture(caption)));
-            button->setIconSize(QSize(48, 48));
+            // One picture size on every page, so the captions of a row stand on one line.
+            button->setIconSize(page_picture_size);
+            button->setIcon(picture_of_size(style()->standardIcon(page_button_picture(caption)), page_picture_size));
             button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
             button->setAutoRaise(true);
             button->setFixedSize(120, 100);

@@ -2,6 +2,7 @@
 
 #include "core/app_context.h"
 #include "widgets/controls.h"
+#include "widgets/input_boxes.h"
 #include "certificates/item_grid.h"
 #include "platform/clock.h"
 #include "platform/fonts.h"
@@ -16,6 +17,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QTableWidget>
 
@@ -105,6 +107,30 @@ protected:
     }
 };
 
+// The rate caption: the text before its run of blanks at the left, the text after it at the right end,
+// so the scheme box placed in the blanks covers neither and the caption ends where the label does,
+// whatever the widths of the font's blanks.
+class RateCaption : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    QString leading_text() const { return text().section(blank_run(), 0, 0); }
+    QString trailing_text() const { return text().section(blank_run(), 1); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setFont(font());
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, leading_text());
+        painter.drawText(rect(), Qt::AlignRight | Qt::AlignVCenter, trailing_text());
+    }
+
+private:
+    static QRegularExpression blank_run() { return QRegularExpression(QStringLiteral(" {2,}")); }
+};
+
 } // namespace
 
 QMenuBar* CertificateForm::build_menus()
@@ -117,7 +143,8 @@ QMenuBar* CertificateForm::build_menus()
         settings->addAction(caption)->setEnabled(false);
     }
     settings->addSeparator();
-    settings->addAction(QStringLiteral("打印边距定位"))->setEnabled(false);
+    connect(settings->addAction(QStringLiteral("打印边距定位")), &QAction::triggered, this,
+            &CertificateForm::open_print_margins);
 
     QMenu* rows = bar->addMenu(QStringLiteral("增删行"));
     connect(rows->addAction(QStringLiteral("插入行到尾部")), &QAction::triggered, this,
@@ -143,13 +170,13 @@ void CertificateForm::build_toolbar(QWidget* area)
     last_button_ = add_button(area, QStringLiteral("到尾按钮"), QStringLiteral("到尾"), 452, top);
     exit_button_ = add_button(area, QStringLiteral("退出按钮"), QStringLiteral("退出"), 507, top);
 
-    // The print and the collection details are not part of this window yet.
-    print_button_->setEnabled(false);
+    // 汇总 opens the collection details where the program has them.
     summary_button_->setEnabled(bool(context_.openers.collection_details));
 
     connect(save_button_, &QPushButton::clicked, this, &CertificateForm::save);
     connect(add_button_, &QPushButton::clicked, this, &CertificateForm::start_new_certificate);
     connect(void_button_, &QPushButton::clicked, this, &CertificateForm::void_shown_certificate);
+    connect(print_button_, &QPushButton::clicked, this, &CertificateForm::print);
     connect(first_button_, &QPushButton::clicked, this, &CertificateForm::show_first_certificate);
     connect(previous_button_, &QPushButton::clicked, this, &CertificateForm::show_previous_certificate);
     connect(next_button_, &QPushButton::clicked, this, &CertificateForm::show_next_certificate);
@@ -176,7 +203,8 @@ void CertificateForm::build_form(QWidget* area)
 
     void_label_ = new QLabel(area);
     void_label_->setObjectName(QStringLiteral("作废标签"));
-    void_label_->setGeometry(618, 37, 88, 32);
+    // 30 high (not 32), so it ends above 凭证号编辑框 at top 67.
+    void_label_->setGeometry(618, 37, 88, 30);
     QFont void_font = mapped_font(QStringLiteral("宋体"), -1, true);
     void_font.setPixelSize(29);
     void_label_->setFont(void_font);
@@ -188,21 +216,21 @@ void CertificateForm::build_form(QWidget* area)
     voucher_edit_ = add_edit(area, QStringLiteral("凭证号编辑框"), 686, 67, 48);
     voucher_edit_->setEnabled(false);
 
-    // The scheme box sits inside the blanks of this caption; half-width blanks (as in 宋体) leave it
-    // room, so the caption is set in the monospaced CJK family.
-    QLabel* rate_caption = add_label(area, QStringLiteral("折算：交易额÷           =计税额"), 16, 62, 200, 24);
-    QFont rate_font(QStringLiteral("Noto Sans Mono CJK SC"));
-    rate_font.setFamilies({QStringLiteral("Noto Sans Mono CJK SC"), mapped_font_family(QStringLiteral("宋体"))});
-    rate_font.setPixelSize(12);
+    // The scheme box sits inside the blanks of this caption, which ends before the title.
+    auto* rate_caption = new RateCaption(QStringLiteral("折算：交易额÷           =计税额"), area);
+    rate_caption->setGeometry(16, 62, 174, 24);
+    QFont rate_font = mapped_font(QStringLiteral("宋体"));
+    rate_font.setPixelSize(11);
     rate_caption->setFont(rate_font);
-    scheme_combo_ = add_combo(area, QStringLiteral("组合框2"), 107, 64, 56, false);
+    scheme_combo_ = add_combo(area, QStringLiteral("组合框2"), 103, 64, 46, false);
     scheme_combo_->addItems({QStringLiteral("1.03"), QStringLiteral("1.16")});
     scheme_combo_->setCurrentIndex(-1);
     connect(scheme_combo_, &QComboBox::activated, this, &CertificateForm::apply_conversion_scheme);
 
     add_label(area, QStringLiteral("税票号码："), 552, 87, 78);
-    receipt_edit_ = add_edit(area, QStringLiteral("票据号框"), 631, 91, 113);
-    find_receipt_button_ = add_button(area, QStringLiteral("查找按钮2"), QString(), 764, 89, 24, 25);
+    // Both end above the header row's boxes at top 110.
+    receipt_edit_ = add_edit(area, QStringLiteral("票据号框"), 631, 89, 113);
+    find_receipt_button_ = add_button(area, QStringLiteral("查找按钮2"), QString(), 764, 88, 24, 22);
     find_receipt_button_->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     connect(find_receipt_button_, &QPushButton::clicked, this, &CertificateForm::find_by_receipt_number);
 
@@ -265,7 +293,8 @@ void CertificateForm::build_form(QWidget* area)
     add_label(area, QStringLiteral("￥："), 648, 427, 20);
     total_label_ = new QLabel(QStringLiteral("0.00"), area);
     total_label_->setObjectName(QStringLiteral("合计标签"));
-    total_label_->setGeometry(668, 427, 120, 20);
+    // Wide enough for the total of amounts of 12 digits before the point, inside the form's frame.
+    total_label_->setGeometry(668, 427, 140, 20);
 
     // Bottom block: the tax office, the collecting unit, the issuer, the invoice number and the remark.
     add_label(area, QStringLiteral("税 务 机 关"), 40, 470, 110);
@@ -300,6 +329,13 @@ void CertificateForm::build_form(QWidget* area)
         for (QLineEdit* inner : input->findChildren<QLineEdit*>())
             inner->installEventFilter(this);
     }
+
+    // Boxes whose texts are stored as one line; 备注框 keeps its line breaks.
+    for (QLineEdit* box : {authority_edit_, receipt_edit_, taxpayer_code_edit_, taxpayer_name_edit_, address_edit_,
+                           invoice_edit_})
+        keep_single_line(box);
+    for (QDateEdit* box : {issue_date_edit_, period_start_edit_, period_end_edit_})
+        select_section_on_click(box);
 
     const QDate today = context_.services.clock->today();
     issue_date_edit_->setDate(today);

@@ -76,6 +76,17 @@ const QString insert_line_sql = QStringLiteral(
     "\"开票人\", \"备注\", \"凭证号\", \"行号\", \"状态\", \"发票号\", \"折算\", \"tf_05\") "
     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
 
+// The quantity as stored: a quantity that reads as a number ("1,000", "１２") is stored as that number
+// in plain digits, so the store's number check accepts it; any other text ("两辆") is stored as typed
+// and fails that check.
+QString stored_quantity(const QString& typed)
+{
+    if (typed.trimmed().isEmpty())
+        return typed;
+    const std::optional<double> number = read_amount(typed);
+    return number ? QString::number(*number, 'g', 15) : typed;
+}
+
 // The 27 values of one stored line, in the column order of insert_line_sql.
 QVariantList line_values(const CertificateDraft& draft, const QStringList& row, int row_index, int voucher_number)
 {
@@ -92,7 +103,7 @@ QVariantList line_values(const CertificateDraft& draft, const QStringList& row, 
         draft.period_end,
         cell(row, tax_type_column),
         cell(row, item_name_column),
-        cell(row, quantity_column),
+        stored_quantity(cell(row, quantity_column)),
         cell(row, transaction_amount_column),
         cell(row, taxable_amount_column),
         cell(row, tax_rate_column),

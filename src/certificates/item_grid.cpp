@@ -2,7 +2,10 @@
 
 #include "core/app_state.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
 
 namespace {
 
@@ -33,9 +36,12 @@ struct ColumnWidth {
     int width;
 };
 
+// Every amount column shows an amount of 12 digits before the point, its sign and its fen whole; the
+// longest tax type and item names of the installed tax items fit too, and all columns fit the grid.
 constexpr ColumnWidth column_widths[] = {
-    {tax_type_column, 110}, {item_name_column, 150}, {quantity_column, 60},
-    {transaction_amount_column, 100}, {tax_rate_column, 85}, {already_paid_column, 50},
+    {tax_type_column, 96}, {item_name_column, 116}, {quantity_column, 46},
+    {transaction_amount_column, 108}, {taxable_amount_column, 108}, {tax_rate_column, 58},
+    {already_paid_column, 108}, {amount_paid_column, 108},
 };
 
 constexpr int default_column_width = 100;
@@ -67,9 +73,18 @@ ItemGridWidget::ItemGridWidget(AppState& state, QWidget* parent) : QTableWidget(
     verticalHeader()->setDefaultSectionSize(row_height);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
-    // A double-click belongs to the tax item pick; typing or F2 starts an edit.
-    setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed
-                    | QAbstractItemView::SelectedClicked);
+    // A double-click belongs to the tax item pick; typing or F2 starts an edit, and so does a click on
+    // the current cell once no double-click can follow (see mouseReleaseEvent). Qt's own delayed edit
+    // on a click of the selected cell is not used: while its timer runs, typed keys are refused as
+    // edits and go to the keyboard search instead.
+    setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed);
+    click_edit_timer_ = new QTimer(this);
+    click_edit_timer_->setSingleShot(true);
+    connect(click_edit_timer_, &QTimer::timeout, this, [this] {
+        const QModelIndex current = currentIndex();
+        if (current.isValid() && this->state() != QAbstractItemView::EditingState)
+            edit(current);
+    });
 
     connect(this, &QTableWidget::cellChanged, this, &ItemGridWidget::on_cell_changed);
     connect(this, &QTableWidget::cellDoubleClicked, this, &ItemGridWidget::on_cell_double_clicked);
@@ -191,6 +206,45 @@ void ItemGridWidget::focusInEvent(QFocusEvent* event)
 {
     QTableWidget::focusInEvent(event);
     emit focus_received();
+}
+
+void ItemGridWidget::keyboardSearch(const QString&)
+{
+}
+
+void ItemGridWidget::keyPressEvent(QKeyEvent* event)
+{
+    // The key edits the current cell now (AnyKeyPressed), so the pending click edit is not needed.
+    click_edit_timer_->stop();
+    QTableWidget::keyPressEvent(event);
+}
+
+void ItemGridWidget::mousePressEvent(QMouseEvent* event)
+{
+    const QModelIndex pressed = indexAt(event->position().toPoint());
+    pressed_current_ = event->button() == Qt::LeftButton && pressed.isValid() && pressed == currentIndex()
+                               && selectionModel()->isSelected(pressed)
+                           ? QPersistentModelIndex(pressed)
+                           : QPersistentModelIndex();
+    click_edit_timer_->stop();
+    QTableWidget::mousePressEvent(event);
+}
+
+void ItemGridWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    QTableWidget::mouseReleaseEvent(event);
+    const QModelIndex released = indexAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && pressed_current_.isValid() && released == pressed_current_
+        && released == currentIndex() && state() != QAbstractItemView::EditingState
+        && (released.flags() & Qt::ItemIsEditable))
+        click_edit_timer_->start(QApplication::doubleClickInterval());
+    pressed_current_ = QPersistentModelIndex();
+}
+
+void ItemGridWidget::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    click_edit_timer_->stop();
+    QTableWidget::mouseDoubleClickEvent(event);
 }
 
 void ItemGridWidget::on_cell_changed(int row, int column)

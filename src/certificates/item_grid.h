@@ -2,7 +2,9 @@
 
 #include "certificates/item_amounts.h"
 
+#include <QPersistentModelIndex>
 #include <QTableWidget>
+#include <QTimer>
 
 #include <functional>
 
@@ -48,6 +50,10 @@ public:
     // Deletes the cursor row when it is an item row; answers whether a row was deleted.
     bool delete_cursor_row();
 
+    // Never moves the cursor to a cell that starts with the typed text: a key typed while a cell is
+    // current edits that cell.
+    void keyboardSearch(const QString& search) override;
+
 signals:
     // The amounts may have changed (an edit or a deleted row): the form recomputes its totals.
     void amounts_changed();
@@ -58,6 +64,10 @@ signals:
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     void on_cell_changed(int row, int column);
@@ -69,4 +79,8 @@ private:
     AppState& state_;
     std::function<QString()> rate_source_;
     int program_writes_ = 0; // > 0 while the program itself writes cells
+    // A click on the cell that was current already opens its editor once the double-click interval has
+    // passed (a double-click belongs to the tax item pick); a key typed meanwhile opens it at once.
+    QTimer* click_edit_timer_ = nullptr;
+    QPersistentModelIndex pressed_current_; // the press was on the current, selected cell
 };

@@ -5,7 +5,11 @@ QString mapped_font_family(const QString& windows_name)
     // Naming the SC variant keeps Qt from choosing the Japanese glyphs of the same family.
     if (windows_name == u"宋体" || windows_name == u"仿宋_GB2312" || windows_name == u"仿宋")
         return QStringLiteral("Noto Serif CJK SC");
-    if (windows_name == u"华文彩云" || windows_name == u"黑体")
+    // 华文彩云 is a decorative face of round, outlined strokes: the rounded Quicksand (Debian package
+    // fonts-quicksand) stands in for it in the banner's Latin name; CJK characters fall back to the sans.
+    if (windows_name == u"华文彩云")
+        return QStringLiteral("Quicksand");
+    if (windows_name == u"黑体")
         return QStringLiteral("Noto Sans CJK SC");
     return windows_name;
 }

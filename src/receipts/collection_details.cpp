@@ -1,6 +1,7 @@
 #include "receipts/collection_details.h"
 
 #include "store/database.h"
+#include "store/indexes.h"
 #include "store/money.h"
 
 const CollectionColumn collection_columns[collection_column_count] = {
@@ -109,7 +110,7 @@ QStringList collection_totals_row(const QVector<QStringList>& rows)
 std::optional<QString> voucher_of_collection_receipt(Database& database, const QString& receipt_number)
 {
     const std::optional<ResultSet> result = database.query(
-        QStringLiteral("SELECT \"凭证号\" FROM \"通用完税证_二手车\" WHERE trim(\"票据号\") = ? LIMIT 1"),
+        "SELECT \"凭证号\" FROM \"通用完税证_二手车\" WHERE " + receipt_number_match_sql + " ORDER BY \"凭证号\" LIMIT 1",
         {receipt_number.trimmed()});
     if (!result)
         return std::nullopt;

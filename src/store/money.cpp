@@ -187,20 +187,87 @@ QString integer_capital_text(const std::string& digits)
 
 } // namespace
 
+QString ascii_number_text(const QString& text)
+{
+    QString ascii = text;
+    for (QChar& c : ascii) {
+        const char16_t u = c.unicode();
+        if (u >= 0xFF10 && u <= 0xFF19)
+            c = QChar(u'0' + (u - 0xFF10));
+        else if (u == 0xFF0B)
+            c = u'+';
+        else if (u == 0xFF0D)
+            c = u'-';
+        else if (u == 0xFF0C)
+            c = u',';
+        else if (u == 0xFF0E || u == 0x3002)
+            c = u'.';
+    }
+    return ascii;
+}
+
+std::optional<double> read_number(const QString& text)
+{
+    const QString number = ascii_number_text(text).trimmed();
+    // Sign, digits, at most one point, at least one digit; counting the significant digits on the way:
+    // from the first non-zero digit to the last digit of the integer part, and to the last non-zero
+    // digit of the fraction.
+    qsizetype i = 0;
+    if (i < number.size() && (number[i] == u'+' || number[i] == u'-'))
+        ++i;
+    bool point = false;
+    int digits = 0;
+    int significant = 0;
+    int pending_zeros = 0; // zeros after the point that count only when a non-zero digit follows
+    bool started = false;
+    for (; i < number.size(); ++i) {
+        const QChar c = number[i];
+        if (c == u'.') {
+            if (point)
+                return std::nullopt;
+            point = true;
+            continue;
+        }
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        ++digits;
+        if (c != u'0')
+            started = true;
+        if (!started)
+            continue;
+        if (!point) {
+            ++significant;
+        } else if (c == u'0') {
+            ++pending_zeros;
+        } else {
+            significant += pending_zeros + 1;
+            pending_zeros = 0;
+        }
+    }
+    if (digits == 0 || significant > 15)
+        return std::nullopt;
+    bool ok = false;
+    const double value = number.toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
 double text_to_number(const QString& text)
 {
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        return 0.0;
-    return value;
+    return read_number(text).value_or(0.0);
+}
+
+std::optional<double> read_amount(const QString& text)
+{
+    QString plain = ascii_number_text(text);
+    plain.remove(u',');
+    return read_number(plain);
 }
 
 double amount_cell_number(const QString& text)
 {
-    QString plain = text;
-    plain.remove(u',');
-    return text_to_number(plain);
+    return read_amount(text).value_or(0.0);
 }
 
 bool is_zero_amount(double value)
@@ -256,4 +323,14 @@ QString date_text(const QDate& date)
 QString short_date_text(const QDate& date)
 {
     return date.isValid() ? date.toString(QStringLiteral("yy-MM-dd")) : QString();
+}
+
+QString plain_number_text(double value)
+{
+    QString text = fixed_text(value, 6, false);
+    while (text.endsWith(u'0'))
+        text.chop(1);
+    if (text.endsWith(u'.'))
+        text.chop(1);
+    return text;
 }

@@ -9,14 +9,30 @@
 #include <QDate>
 #include <QString>
 
-// The number that `text` holds after leading and trailing blanks are removed. A text that is no number
-// (empty, "abc", "12abc", "1,234.5") or whose number is not finite ("nan", "inf", "1e999") gives 0.
+#include <optional>
+
+// The number that `text` holds after leading and trailing blanks are removed, with full-width digits,
+// signs, comma and full stop and the ideographic full stop "。" read as their ASCII forms (a Chinese input
+// method in full-width mode types them). A number is an optional sign, digits and at most one decimal
+// point; it has at most 15 significant digits (all that a double holds exactly), so no typed number is
+// ever silently altered. Anything else gives 0: a text that is no number (empty, "abc", "12abc",
+// "1,234.5"), a number in exponent notation ("1e3") and one with more digits ("1234567890123456").
 // "," is not removed here; see amount_cell_number.
 double text_to_number(const QString& text);
 
-// The number of an amount typed by the operator or held in a grid cell: every "," is removed first,
-// then the rest is read as text_to_number does ("1,234.5" gives 1234.5).
+// As text_to_number, but no value where text_to_number gives 0 for a text that is no number.
+std::optional<double> read_number(const QString& text);
+
+// The number of an amount typed by the operator or held in a grid cell: every "," (and full-width "，")
+// is removed first, then the rest is read as text_to_number does ("1,234.5" gives 1234.5).
 double amount_cell_number(const QString& text);
+
+// As amount_cell_number, but no value for a text that is no number.
+std::optional<double> read_amount(const QString& text);
+
+// The text with the full-width digits, "＋", "－", "，", "．" and the ideographic full stop "。" replaced by
+// their ASCII forms; every other character is kept.
+QString ascii_number_text(const QString& text);
 
 // True when the magnitude of `value` is at most 1e-7, the threshold below which an amount counts as
 // zero (NaN is not zero).
@@ -42,3 +58,8 @@ QString date_text(const QDate& date);
 
 // "yy-MM-dd"; an invalid date gives "".
 QString short_date_text(const QDate& date);
+
+// A number as plain decimal text, as quantities, rates in per cent and shifted positions are printed:
+// no exponent, no thousands separators, at most six decimals (rounded as money_text rounds), no trailing
+// zeros and never "-0": 7.000000000000001 gives "7", 1.5 "1.5", -20 "-20", 1e20 "100000000000000000000".
+QString plain_number_text(double value);

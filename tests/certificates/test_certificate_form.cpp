@@ -151,9 +151,9 @@ void TestCertificateForm::controlsCarryTheirNamesAndPlaces_data()
     QTest::newRow("标签2") << "标签2" << "税收缴款书(税务收现专用)" << QPoint(208, 72) << false;
     QTest::newRow("透明标签30") << "透明标签30" << "第一联 ：︵存根 ︶ 税务机关留存" << QPoint(792, 240) << false;
     QTest::newRow("凭证号编辑框") << "凭证号编辑框" << "" << QPoint(686, 67) << true;
-    QTest::newRow("票据号框") << "票据号框" << "" << QPoint(631, 91) << true;
-    QTest::newRow("查找按钮2") << "查找按钮2" << "" << QPoint(764, 89) << false;
-    QTest::newRow("组合框2") << "组合框2" << "" << QPoint(107, 64) << true;
+    QTest::newRow("票据号框") << "票据号框" << "" << QPoint(631, 89) << true;
+    QTest::newRow("查找按钮2") << "查找按钮2" << "" << QPoint(764, 88) << false;
+    QTest::newRow("组合框2") << "组合框2" << "" << QPoint(103, 64) << true;
     QTest::newRow("表格1") << "表格1" << "" << QPoint(20, 192) << true;
     QTest::newRow("合计标签") << "合计标签" << "0.00" << QPoint(668, 427) << false;
     QTest::newRow("备注框") << "备注框" << "" << QPoint(515, 484) << true;
@@ -269,7 +269,7 @@ void TestCertificateForm::gridHeaderRows()
     for (const int column : {0, 1, 2, 5, 6, 7})
         QCOMPARE(grid->rowSpan(0, column), 2);
     QCOMPARE(grid->columnSpan(0, 3), 2);
-    const QList<int> widths = {110, 150, 60, 100, -1, 85, 50, -1};
+    const QList<int> widths = {96, 116, 46, 108, 108, 58, 108, 108};
     for (int column = 0; column < 8; ++column) {
         if (widths.at(column) > 0)
             QCOMPARE(grid->columnWidth(column), widths.at(column));
@@ -291,9 +291,12 @@ void TestCertificateForm::windowsNotBuiltYetAreDisabled()
     QVERIFY(program.open_shared_connection());
     Form form(program);
     form.click(QStringLiteral("添加通用完税证按钮"));
-    for (const char* name : {"打印按钮", "汇总按钮", "查找按钮"})
+    for (const char* name : {"汇总按钮", "查找按钮"})
         QVERIFY2(!form.control(QString::fromUtf8(name))->isEnabled(), name);
-    for (const char* caption : {"常用纳税人", "经济类型设置", "税种品目设置", "打印边距定位"}) {
+    // The print and the print positions are part of the window: enabled in every state.
+    QVERIFY(form.control(QStringLiteral("打印按钮"))->isEnabled());
+    QVERIFY(form.menu_action(QStringLiteral("打印边距定位"))->isEnabled());
+    for (const char* caption : {"常用纳税人", "经济类型设置", "税种品目设置"}) {
         QAction* action = form.menu_action(QString::fromUtf8(caption));
         QVERIFY2(action, caption);
         QVERIFY2(!action->isEnabled(), caption);
@@ -1211,6 +1214,11 @@ void TestCertificateForm::cellNormalisation_data()
     QTest::newRow("transaction inf") << 2 << 3 << "inf" << "0.00" << "0.00" << "0.00";
     QTest::newRow("transaction no number") << 2 << 3 << "12abc" << "0.00" << "0.00" << "0.00";
     QTest::newRow("quantity kept as typed") << 2 << 2 << "2辆" << "2辆" << "1000.00" << "2100.00";
+    // A Chinese input method in full-width mode, and amounts no cell can hold.
+    QTest::newRow("transaction full-width") << 2 << 3 << "１１６０００" << "116000.00" << "1000.00" << "2100.00";
+    QTest::newRow("transaction ideographic stop") << 2 << 3 << "116000。00" << "116000.00" << "1000.00" << "2100.00";
+    QTest::newRow("transaction 20 digits") << 2 << 3 << "12345678901234567890" << "0.00" << "0.00" << "0.00";
+    QTest::newRow("transaction exponent") << 2 << 3 << "1e300" << "0.00" << "0.00" << "0.00";
 }
 
 void TestCertificateForm::cellNormalisation()

@@ -58,12 +58,17 @@ QStringList query_plan(Database& db, const QString& sql)
     return details;
 }
 
+// A step of a plan on the lines or the receipt stock that does not go straight to its rows through an
+// index: "SCAN TABLE t" reads every row, "SCAN TABLE t USING INDEX i" every entry of an index, and a
+// bare "SEARCH TABLE t" (a maximum without an index) reads every row as well.
 bool is_full_scan(const QString& detail)
 {
     for (const QString table : {QStringLiteral("通用完税证_二手车"), QStringLiteral("票证管理表")}) {
-        // "SCAN TABLE t" reads every row, "SCAN TABLE t USING INDEX i" every entry of an index; only a
-        // "SEARCH" goes straight to the rows it needs.
-        if (detail.contains(QStringLiteral("SCAN TABLE ") + table) || detail.contains(QStringLiteral("SCAN ") + table))
+        if (!detail.contains(table))
+            continue;
+        const bool searched = detail.startsWith(QStringLiteral("SEARCH"))
+                              && (detail.contains(QStringLiteral("INDEX")) || detail.contains(QStringLiteral("PRIMARY KEY")));
+        if (!searched)
             return true;
     }
     return false;

@@ -76,6 +76,9 @@ private slots:
     void failedStatementRollsBack_data();
     void failedStatementRollsBack();
 
+    void quantityStoredAsItsNumber_data();
+    void quantityStoredAsItsNumber();
+
     void collectingAuthority_data();
     void collectingAuthority();
 
@@ -747,6 +750,41 @@ void TestCertificateSave::voidedSaleIssuedAgain()
         QVERIFY(line_states_of_voucher(db(), 2).isEmpty());
         QCOMPARE(receipt_form_state(db(), QStringLiteral("000102")), QStringLiteral("未使用"));
     }
+}
+
+void TestCertificateSave::quantityStoredAsItsNumber_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored"); // "" with a failure: nothing stored
+
+    QTest::newRow("grouped") << "1,000" << "1000";
+    QTest::newRow("full-width") << "１２" << "12";
+    QTest::newRow("decimal") << "1.50" << "1.5";
+    QTest::newRow("plain") << "2" << "2";
+    QTest::newRow("empty") << "" << "<empty>";
+    QTest::newRow("no number") << "两辆" << "";
+}
+
+void TestCertificateSave::quantityStoredAsItsNumber()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    CertificateDraft draft = new_certificate_draft(1, QStringLiteral("000103"), QStringLiteral("FP-103"),
+                                                   operator_name);
+    draft.rows[first_item_row][quantity_column] = typed;
+    const SaveOutcome outcome = save_certificate(draft, db(), ini_file());
+    QVERIFY(!outcome.refusal);
+    if (stored.isEmpty()) {
+        QVERIFY(!outcome.store.stored);
+        QCOMPARE(outcome.store.failure.text, save_messages::insert_failed_normal);
+        QCOMPARE(line_count(db()), 0);
+        return;
+    }
+    QVERIFY(outcome.store.stored);
+    const auto lines = db().query(QStringLiteral("SELECT coalesce(\"课税数量\", '<null>') FROM \"通用完税证_二手车\" "
+                                                 "ORDER BY \"行号\""));
+    QVERIFY(lines);
+    QCOMPARE(lines->text(0, 0).isEmpty() ? QStringLiteral("<empty>") : lines->text(0, 0), stored);
 }
 
 QTEST_GUILESS_MAIN(TestCertificateSave)

@@ -43,8 +43,12 @@ void TestMoney::textToNumber_data()
     QTest::newRow("blanks around") << " 12 " << 12.0;
     QTest::newRow("tab and newline") << "\t7\n" << 7.0;
     QTest::newRow("leading point") << ".5" << 0.5;
-    QTest::newRow("exponent") << "1e3" << 1000.0;
+    // Exponent notation and more than 15 significant digits are no number: never an altered one.
+    QTest::newRow("exponent") << "1e3" << 0.0;
     QTest::newRow("largest amount") << "9999999999999.99" << 9999999999999.99;
+    QTest::newRow("full-width digits") << "１１６０００" << 116000.0;
+    QTest::newRow("full-width point and sign") << "－１６．５" << -16.5;
+    QTest::newRow("full-width comma is a comma") << "1，000" << 0.0;
     QTest::newRow("empty") << "" << 0.0;
     QTest::newRow("blanks only") << "   " << 0.0;
     QTest::newRow("letters") << "abc" << 0.0;
@@ -81,6 +85,26 @@ void TestMoney::amountCellNumber_data()
     QTest::newRow("letters") << "abc" << 0.0;
     QTest::newRow("nan") << "nan" << 0.0;
     QTest::newRow("inf with comma") << "in,f" << 0.0;
+    // Texts as operators type them.
+    QTest::newRow("1,000") << "1,000" << 1000.0;
+    QTest::newRow("full-width digits") << "１１６０００" << 116000.0;
+    QTest::newRow("ideographic full stop") << "116000。00" << 116000.0;
+    QTest::newRow("full-width comma and stop") << "１１６，０００．５" << 116000.5;
+    QTest::newRow("15 significant digits") << "123456789012345" << 123456789012345.0;
+    QTest::newRow("15 digits with two decimals") << "1234567890123.45" << 1234567890123.45;
+    QTest::newRow("16 significant digits") << "1234567890123456" << 0.0;
+    QTest::newRow("16 digits across the point") << "12345678901234.56" << 0.0;
+    QTest::newRow("20 digits") << "12345678901234567890" << 0.0;
+    QTest::newRow("exponent") << "1e3" << 0.0;
+    QTest::newRow("huge exponent") << "1e300" << 0.0;
+    QTest::newRow("leading zeros do not count") << "0000000000000001234" << 1234.0;
+    QTest::newRow("trailing fraction zeros do not count") << "1.5000000000000000000" << 1.5;
+    QTest::newRow("integer zeros count") << "1000000000000000" << 0.0;
+    QTest::newRow("plus sign") << "+5" << 5.0;
+    QTest::newRow("two points") << "1..2" << 0.0;
+    QTest::newRow("point only") << "." << 0.0;
+    QTest::newRow("sign only") << "-" << 0.0;
+    QTest::newRow("hexadecimal") << "0x10" << 0.0;
 }
 
 void TestMoney::amountCellNumber()
@@ -247,6 +271,13 @@ void TestMoney::capitalMoneyText_data()
     QTest::newRow("tiny negative") << -0.001 << QStringLiteral("零元整");
     QTest::newRow("nan") << nan_value << QStringLiteral("零元整");
     QTest::newRow("inf") << inf_value << QStringLiteral("零元整");
+    // The largest amounts the form reads (15 significant digits) and their sums are worded in full.
+    QTest::newRow("largest typed amount") << 999999999999999.0
+                                          << QStringLiteral("玖佰玖拾玖万玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元整");
+    QTest::newRow("15 digits with fen") << 1234567890123.45
+                                        << QStringLiteral("壹万贰仟叁佰肆拾伍亿陆仟柒佰捌拾玖万零壹佰贰拾叁元肆角伍分");
+    QTest::newRow("a sum of the largest") << 7999999999999993.0
+                                          << QStringLiteral("柒仟玖佰玖拾玖万玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾叁元整");
 }
 
 void TestMoney::capitalMoneyText()
