@@ -9,6 +9,7 @@
 #include "platform/program_exit.h"
 #include "platform/shell.h"
 #include "platform/translations.h"
+#include "platform/window_list.h"
 #include "store/ini_file.h"
 
 #include <QApplication>
@@ -24,6 +25,7 @@ int main(int argc, char** argv)
     QtShellService shell;
     SystemClock clock;
     ProcessExit program_exit;
+    QtWindowList window_list;
 
     auto context = std::make_unique<AppContext>();
     context->services.messages = &messages;
@@ -31,6 +33,7 @@ int main(int argc, char** argv)
     context->services.shell = &shell;
     context->services.clock = &clock;
     context->services.exit = &program_exit;
+    context->services.window_list = &window_list;
     context->paths.program_folder = QCoreApplication::applicationDirPath();
     context->database_password = read_database_password(context->paths.program_ini_file());
 
