@@ -4,7 +4,9 @@
 #include "core/app_context.h"
 #include "app/main_window.h"
 #include "platform/clock.h"
+#include "platform/colour_dialog.h"
 #include "platform/file_dialogs.h"
+#include "platform/font_dialog.h"
 #include "platform/message_box.h"
 #include "platform/program_exit.h"
 #include "platform/shell.h"
@@ -26,6 +28,8 @@ int main(int argc, char** argv)
     SystemClock clock;
     ProcessExit program_exit;
     QtWindowList window_list;
+    QtFontDialogService font_dialog;
+    QtColourDialogService colour_dialog;
 
     auto context = std::make_unique<AppContext>();
     context->services.messages = &messages;
@@ -34,6 +38,8 @@ int main(int argc, char** argv)
     context->services.clock = &clock;
     context->services.exit = &program_exit;
     context->services.window_list = &window_list;
+    context->services.font_dialog = &font_dialog;
+    context->services.colour_dialog = &colour_dialog;
     context->paths.program_folder = QCoreApplication::applicationDirPath();
     context->database_password = read_database_password(context->paths.program_ini_file());
 

@@ -1,17 +1,18 @@
 #pragma once
 
+#include <QAbstractItemView>
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
-class ReportListWidget;
-
-// The report list a printout is made from: the window that holds it and the list itself. Both are guarded
-// pointers, so a list whose window has closed reads as null instead of dangling.
+// The report list a printout is made from: the window that holds it and the list's view, which the toolkit
+// reads through ReportList (listkit/report_list.h). Both are guarded pointers, so a list whose window has
+// closed reads as null instead of dangling.
 struct PrintSourceList {
     QPointer<QWidget> window;
-    QPointer<ReportListWidget> list;
+    QPointer<QAbstractItemView> list;
 };
 
 // Background colours of the report: the colour scheme and up to three colours 0x00BBGGRR.

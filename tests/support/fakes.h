@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fake_colour_dialog.h"
+#include "fake_font_dialog.h"
 #include "fake_window_list.h"
 #include "platform/clock.h"
 #include "platform/file_dialogs.h"
@@ -89,6 +91,8 @@ struct FakePlatform {
     FakeClock clock;
     FakeProgramExit exit;
     FakeWindowList window_list;
+    FakeFontDialog font_dialog;
+    FakeColourDialog colour_dialog;
 
     PlatformServices services()
     {
@@ -99,6 +103,8 @@ struct FakePlatform {
         services.clock = &clock;
         services.exit = &exit;
         services.window_list = &window_list;
+        services.font_dialog = &font_dialog;
+        services.colour_dialog = &colour_dialog;
         return services;
     }
 };
