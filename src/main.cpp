@@ -9,6 +9,7 @@
 #include "platform/font_dialog.h"
 #include "platform/message_box.h"
 #include "platform/program_exit.h"
+#include "platform/report_preview.h"
 #include "platform/shell.h"
 #include "platform/translations.h"
 #include "platform/window_list.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv)
     SystemClock clock;
     ProcessExit program_exit;
     QtWindowList window_list;
+    QtReportPreviewService report_preview;
     QtFontDialogService font_dialog;
     QtColourDialogService colour_dialog;
 
@@ -38,6 +40,7 @@ int main(int argc, char** argv)
     context->services.clock = &clock;
     context->services.exit = &program_exit;
     context->services.window_list = &window_list;
+    context->services.report_preview = &report_preview;
     context->services.font_dialog = &font_dialog;
     context->services.colour_dialog = &colour_dialog;
     context->paths.program_folder = QCoreApplication::applicationDirPath();

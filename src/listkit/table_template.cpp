@@ -149,7 +149,11 @@ std::optional<TableTemplateData> read_table_template(const QByteArray& bytes)
             return std::nullopt;
         QStringDecoder decoder("GBK", QStringDecoder::Flag::Stateless);
         cell.font_name = decoder.decode(name);
-        if (decoder.hasError() || cell.font_name.isEmpty() || cell.font_name.contains(QChar(0)))
+        // A name that does not read back as the same bytes is no GBK text.
+        QStringEncoder encoder("GBK", QStringEncoder::Flag::Stateless);
+        const QByteArray again = encoder.encode(cell.font_name);
+        if (decoder.hasError() || encoder.hasError() || again != name || cell.font_name.isEmpty()
+            || cell.font_name.contains(QChar(0)) || cell.font_name.contains(QChar::ReplacementCharacter))
             return std::nullopt;
         const int alignment = int(style & 0x0F);
         cell.alignment = alignment >= 1 && alignment <= 9 ? alignment : 5;

@@ -3,6 +3,7 @@
 #include "fake_colour_dialog.h"
 #include "fake_font_dialog.h"
 #include "fake_window_list.h"
+#include "fake_report_preview.h"
 #include "platform/clock.h"
 #include "platform/file_dialogs.h"
 #include "platform/message_box.h"
@@ -91,6 +92,7 @@ struct FakePlatform {
     FakeClock clock;
     FakeProgramExit exit;
     FakeWindowList window_list;
+    FakeReportPreview report_preview;
     FakeFontDialog font_dialog;
     FakeColourDialog colour_dialog;
 
@@ -103,6 +105,7 @@ struct FakePlatform {
         services.clock = &clock;
         services.exit = &exit;
         services.window_list = &window_list;
+        services.report_preview = &report_preview;
         services.font_dialog = &font_dialog;
         services.colour_dialog = &colour_dialog;
         return services;
