@@ -87,6 +87,10 @@ void make_footer_row(ReportGrid& grid, int row, const QString& line)
     grid.set_cell_text(row, 1, line);
     grid.set_alignment(whole, alignment_code(0, 0));
     grid.set_font_size(whole, 30);
+    // The row takes the table's lines less its left, right and bottom edges: its top edge closes the
+    // table above it (unless a footer row stands there already).
+    if (grid.row_role(row - 1) != GridRowRole::Footer)
+        grid.set_borders(whole, border_mask::top);
     grid.remove_borders(whole, border_mask::left | border_mask::right | border_mask::bottom);
     grid.set_row_role(row, GridRowRole::Footer);
 }

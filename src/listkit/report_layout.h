@@ -50,8 +50,9 @@ QVector<int> footer_break_rows(int body_rows, int rows_per_page, int automatic_r
 
 // Adds the footer rows: one after each body row of footer_break_rows (automatic paging measured by
 // `measures` on row 2 and row 4 of the grid) and one appended after the last row. A footer row is
-// merged over all columns, holds `line`, has alignment 1 and font size 30, loses the left, right and
-// bottom edges of its border lines and has the footer role. The grid holds the heading rows and the
+// merged over all columns, holds `line`, has alignment 1 and font size 30, has a top line (closing the
+// table above it, unless that is a footer row too) but no left, right or bottom lines, and has the footer
+// role. The grid holds the heading rows and the
 // body rows on entry.
 void insert_footer_rows(ReportGrid& grid, int body_font_size, const QString& line, int rows_per_page,
                         const FooterPageMeasures& measures);

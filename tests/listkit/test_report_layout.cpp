@@ -261,6 +261,23 @@ private slots:
         QVERIFY(grid.has_line_top(7, 1));
     }
 
+    void footer_rows_close_the_table_above_them()
+    {
+        // Line style 2 draws no lines between body rows: the footer's top line closes each page's table,
+        // once only where two footers meet.
+        ReportGrid grid = body_grid(4, 3);
+        apply_line_style(grid, 2);
+        insert_footer_rows(grid, 30, QStringLiteral("f"), 2, FooterPageMeasures{1, 0, 39});
+        QCOMPARE(footer_rows(grid), (QList<int>{6, 9, 10}));
+        QVERIFY(!grid.has_line_bottom(4, 1));
+        for (int c = 1; c <= 3; ++c) {
+            QVERIFY(grid.has_line_top(6, c));
+            QVERIFY(grid.has_line_top(9, c));
+            QVERIFY(!grid.has_line_top(10, c));
+            QVERIFY(!grid.has_line_bottom(10, c));
+        }
+    }
+
     void automatic_rows_per_page_data()
     {
         QTest::addColumn<int>("usable");
