@@ -178,6 +178,11 @@ void paint_report_page(QPainter& painter, const ReportGrid& grid, const ReportLa
         }
     }
 
+    // Fonts and pens change only where the cells' formats do.
+    QString font_name;
+    int font_size = -1;
+    bool font_bold = false;
+    quint32 pen_colour = 0xFFFFFFFFu;
     for (const GridRange& block : blocks) {
         const GridCell& cell = grid.cell(block.row, block.column);
         const QRectF rect = block_rect(block);
@@ -185,8 +190,16 @@ void paint_report_page(QPainter& painter, const ReportGrid& grid, const ReportLa
             painter.fillRect(rect, colour_of(cell.background));
         if (cell.text.isEmpty() || rect.width() <= 2 * cell_padding)
             continue;
-        painter.setFont(report_font(cell.font_name, cell.font_size, cell.bold));
-        painter.setPen(colour_of(cell.text_colour));
+        if (cell.font_size != font_size || cell.bold != font_bold || cell.font_name != font_name) {
+            font_name = cell.font_name;
+            font_size = cell.font_size;
+            font_bold = cell.bold;
+            painter.setFont(report_font(font_name, font_size, font_bold));
+        }
+        if (cell.text_colour != pen_colour) {
+            pen_colour = cell.text_colour;
+            painter.setPen(colour_of(pen_colour));
+        }
         const QRectF text_rect = rect.adjusted(cell_padding, 0, -cell_padding, 0);
         int flags = int(qt_alignment(cell.alignment));
         flags |= block.rows > 1 ? int(Qt::TextWordWrap) : int(Qt::TextSingleLine);

@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <memory>
@@ -158,6 +159,10 @@ int main(int argc, char** argv)
         paint_report_page(painter, grid, layout, 0);
     });
 
+    QTemporaryDir folder;
+    const bench::Timing pdf = bench::time_runs(
+        [&] { render_report_pdf(grid, folder.filePath(QStringLiteral("report.pdf"))); }, 1);
+
     std::printf("%-44s | %9s %9s | %s\n", "operation", "med", "p95", "goal");
     std::printf("%s\n", QByteArray(80, '-').constData());
     print_line("read the list (20,000 rows)", read);
@@ -165,6 +170,7 @@ int main(int argc, char** argv)
     print_line("page the table", paging);
     print_line("build_list_report: read, build, page", whole, "< 2000");
     print_line("paint one page (A4 landscape, 72 dpi)", first_page);
+    print_line("paint every page into a PDF (one run)", pdf);
     std::printf("rows in the grid %d, columns %d, pages %d, table width %d\n", grid.row_count(), grid.column_count(),
                 int(layout.pages.size()), grid.table_width());
     const bool met = whole.median_ms < 2000.0;
