@@ -44,6 +44,7 @@ int main(int argc, char** argv)
     context->services.font_dialog = &font_dialog;
     context->services.colour_dialog = &colour_dialog;
     context->paths.program_folder = QCoreApplication::applicationDirPath();
+    remove_ini_leftovers(context->paths.program_ini_file());
     context->database_password = read_database_password(context->paths.program_ini_file());
 
     program_exit.register_cleanup([&context] { context->state.release(); });

@@ -78,44 +78,31 @@ QLineEdit* two_character_edit(const QString& name, const QString& text, QWidget*
     return edit;
 }
 
-// The picture of a line style: a small table with the borders that style prints.
+// The picture of a line style: a small table (a title row over two data rows) with the lines that style
+// prints. 1: every line; 2: the frame, the line under the title row and column lines in the title row only;
+// 3: the frame and the column lines; 4: the frame and the row lines.
 QIcon line_style_picture(int style)
 {
     QPixmap picture(44, 26);
     picture.fill(Qt::white);
     QPainter painter(&picture);
+    painter.setPen(QPen(Qt::black, 1));
     const QRect frame(2, 2, 39, 21);
-    QPen thin(Qt::black, 1);
-    QPen thick(Qt::black, 2);
-    QPen dotted(Qt::black, 1, Qt::DotLine);
-    const auto inner_lines = [&](const QPen& pen) {
-        painter.setPen(pen);
-        painter.drawLine(frame.left(), frame.center().y(), frame.right(), frame.center().y());
-        painter.drawLine(frame.left() + 13, frame.top(), frame.left() + 13, frame.bottom());
-        painter.drawLine(frame.left() + 26, frame.top(), frame.left() + 26, frame.bottom());
-    };
-    switch (style) {
-    case 1: // thin lines everywhere
-        inner_lines(thin);
-        painter.setPen(thin);
-        painter.drawRect(frame);
-        break;
-    case 2: // a thick frame round thin inner lines
-        inner_lines(thin);
-        painter.setPen(thick);
-        painter.drawRect(frame);
-        break;
-    case 3: // a frame and dotted inner lines
-        inner_lines(dotted);
-        painter.setPen(thin);
-        painter.drawRect(frame);
-        break;
-    default: // no frame, rows only
-        painter.setPen(thin);
-        painter.drawLine(frame.left(), frame.top(), frame.right(), frame.top());
-        painter.drawLine(frame.left(), frame.center().y(), frame.right(), frame.center().y());
-        painter.drawLine(frame.left(), frame.bottom(), frame.right(), frame.bottom());
-        break;
+    const int title_bottom = frame.top() + 7;
+    const int row_bottom = frame.top() + 14;
+    const int columns[2] = {frame.left() + 13, frame.left() + 26};
+    painter.drawRect(frame);
+    const bool row_lines = style == 1 || style == 4;
+    const bool column_lines = style == 1 || style == 3;
+    if (row_lines || style == 2)
+        painter.drawLine(frame.left(), title_bottom, frame.right(), title_bottom);
+    if (row_lines)
+        painter.drawLine(frame.left(), row_bottom, frame.right(), row_bottom);
+    for (const int x : columns) {
+        if (column_lines)
+            painter.drawLine(x, frame.top(), x, frame.bottom());
+        else if (style == 2)
+            painter.drawLine(x, frame.top(), x, title_bottom);
     }
     return QIcon(picture);
 }
