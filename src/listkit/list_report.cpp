@@ -2,6 +2,7 @@
 
 #include "core/app_context.h"
 #include "listkit/preview_host_window.h"
+#include "listkit/print_settings_window.h"
 #include "listkit/report_layout.h"
 #include "listkit/report_list.h"
 #include "listkit/report_pages.h"
@@ -33,6 +34,10 @@ void show_settings_first_page(QWidget* settings_window)
 {
     if (!settings_window)
         return;
+    if (auto* window = qobject_cast<PrintSettingsWindow*>(settings_window)) {
+        window->show_again_on_first_page();
+        return;
+    }
     if (auto* pages = settings_window->findChild<QTabWidget*>(QStringLiteral("选择夹1")))
         pages->setCurrentIndex(0);
     settings_window->show();

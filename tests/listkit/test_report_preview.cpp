@@ -19,6 +19,8 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -291,6 +293,54 @@ private slots:
         QVERIFY(preview.isNull());
         QVERIFY(host.isNull());
         QCOMPARE(platform.messages.messages.size(), 0);
+    }
+
+    void the_operator_declines_and_then_accepts_scaling()
+    {
+        // The fixture list is 2525 wide: too wide for A4 portrait (1900).
+        FakePlatform platform;
+        AppContext context;
+        context.services = platform.services();
+        platform.report_preview.on_open = [&](const FakeReportPreview::Opened&) {
+            platform.window_list.bring_to_front(report_preview_title);
+        };
+        QTemporaryDir folder;
+        ListHostDialog list_window;
+        ReportListWidget* list = make_receipt_summary_list();
+        list_window.hold(list);
+        list_window.run_modal([&] {
+            open_print_settings(context, &list_window, list, 2, folder.filePath(QStringLiteral("print.ini")));
+            QPointer<QWidget> settings = context.state.print_settings_window;
+            QVERIFY(settings);
+            settings->findChild<QRadioButton*>(QStringLiteral("纸张方向0"))->setChecked(true);
+            auto* pages = settings->findChild<QTabWidget*>(QStringLiteral("选择夹1"));
+            pages->setCurrentIndex(2);
+            auto* button = settings->findChild<QPushButton*>(QStringLiteral("打印预览"));
+
+            platform.messages.answer_next(MessageAnswer::Cancel);
+            QTest::mouseClick(button, Qt::LeftButton);
+            run_deferred_deletes();
+            QCOMPARE(platform.messages.texts(),
+                     QStringList{"列宽超过了设定纸张的宽度，确定将进行缩放打印，取消重新设置合适的纸张！"});
+            QVERIFY(settings && settings->isVisible());
+            QCOMPARE(pages->currentIndex(), 0);
+            QVERIFY(platform.report_preview.opened.isEmpty());
+            PreviewHostWindow* host = PreviewHostWindow::find(&list_window);
+            QVERIFY(host && !host->isVisible() && !host->is_watching());
+            QVERIFY(!QApplication::overrideCursor());
+
+            platform.messages.answer_next(MessageAnswer::Ok);
+            QTest::mouseClick(button, Qt::LeftButton);
+            run_deferred_deletes();
+            QVERIFY(settings.isNull());
+            QCOMPARE(platform.report_preview.opened.size(), 1);
+            QCOMPARE(PreviewHostWindow::find(&list_window), host);
+            QVERIFY(host->is_watching());
+            const ReportDocument& document = document_of(platform.report_preview.opened.first());
+            QCOMPARE(document.grid().print_settings().scale, -1);
+            QCOMPARE(document.grid().print_settings().orientation, 0);
+            QVERIFY(document.layout().table_width * document.layout().factor <= 1900.0 + 1e-9);
+        });
     }
 };
 
