@@ -62,12 +62,12 @@ void inform(AppContext& context, QWidget* parent, const QString& text)
 
 void build_list_report(AppContext& context, QWidget* settings_window, const PrintJob& job, const QByteArray& table)
 {
-    // Step 1.
+    // The settings window is out of the way while the report is built.
     if (settings_window)
         settings_window->hide();
     QWidget* list_window = job.source_list.window.data();
 
-    // Step 2.
+    // Only a list in report view prints.
     const ReportList list(job.source_list.list.data());
     if (!list.is_valid() || !list.is_report_view()) {
         inform(context, list_window, QStringLiteral("非报表型列表框，不能预览"));
@@ -77,16 +77,16 @@ void build_list_report(AppContext& context, QWidget* settings_window, const Prin
     if (!list_window)
         list_window = list.window();
 
-    // Step 3: the host, its watch stopped for the build, and the wait cursor.
+    // The host, its watch stopped for the build, and the wait cursor.
     PreviewHostWindow* host = PreviewHostWindow::find_or_create(context, list_window);
     host->stop_watch();
     host->show_waiting();
     WaitCursor busy;
 
-    // Step 4.
+    // The columns and the rows to print, read at once.
     const ReportSource source = read_report_source(list);
 
-    // Step 5.
+    // Every report starts from the empty table.
     ReportGrid& grid = host->grid();
     grid.set_provider(QStringLiteral("通用提供者1"));
     if (!grid.load_table(table)) {
@@ -97,11 +97,11 @@ void build_list_report(AppContext& context, QWidget* settings_window, const Prin
     }
     grid.bind_view(QStringLiteral("数据源1"));
 
-    // Steps 6 to 20.
+    // The table.
     const int table_width = build_report_table(grid, source, job,
                                                [&](const QString& text) { inform(context, list_window, text); });
 
-    // Step 21.
+    // Page settings; a table wider than the paper asks whether to scale.
     const int page_width = apply_paper(grid, job.paper, job.orientation);
     if (table_width > page_width) {
         host->hide();
@@ -120,7 +120,7 @@ void build_list_report(AppContext& context, QWidget* settings_window, const Prin
                           job.rows_per_page, job.page_number_position);
     }
 
-    // Step 22: the preview opens on its own copy of the report.
+    // The preview opens on its own copy of the report, and the watch starts.
     close_settings(settings_window);
     host->hide();
     auto document = std::make_shared<const ReportDocument>(grid);

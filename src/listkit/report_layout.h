@@ -1,10 +1,10 @@
 #pragma once
 
-// The steps of the report build that lay the table out on paper: borders by line style, background
+// What lays the table of a report out on paper: borders by line style, background
 // colours, the footer rows that close every page and the table, and the page settings.
 //
 // Grid rows: heading rows 1 to 3 (title, header line, column titles), then the body rows (the n data
-// rows and the closing row, if any), then what these steps add.
+// rows and the closing row, if any), then the footer rows and the remark block.
 
 #include "listkit/report_grid.h"
 

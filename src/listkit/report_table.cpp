@@ -17,7 +17,7 @@ int cut(double value)
     return int(std::trunc(value));
 }
 
-// Step 19: the title row merged over all columns in the title font, three times its size high.
+// The title row merged over all columns in the title font, three times its size high.
 void place_title(ReportGrid& grid, const PrintJob& job)
 {
     const int columns = grid.column_count();
@@ -32,7 +32,7 @@ void place_title(ReportGrid& grid, const PrintJob& job)
     grid.set_row_height(1, 1, 3 * grid.font_size(1, 1));
 }
 
-// Step 20: three rows; the remark in column 1 of the second, merged with the row below and up to the
+// The remark block, three rows: the remark in column 1 of the second, merged with the row below and up to the
 // second-last column; the last row 150 high.
 void place_remark(ReportGrid& grid, const QString& remark)
 {
@@ -77,11 +77,11 @@ int build_report_table(ReportGrid& grid, const ReportSource& source, const Print
     const bool closing = has_closing_row(job.totals);
     const int offset = serial ? 1 : 0; // report column of print column k (1-based) is k + offset
 
-    // Step 6: one column per printed list column (and the serial column) before the spare column.
+    // One column per printed list column (and the serial column) before the spare column.
     grid.insert_columns(2, serial ? printed : printed - 1);
     grid.append_rows(n + (closing ? 1 : 0));
 
-    // Step 7: widths and data alignment.
+    // Widths and data alignment.
     if (serial)
         grid.set_column_width(1, 1, 100);
     for (int k = 1; k <= printed; ++k) {
@@ -91,13 +91,13 @@ int build_report_table(ReportGrid& grid, const ReportSource& source, const Print
             grid.set_alignment(GridRange{4, k + offset, n, 1}, column.alignment + 4);
     }
 
-    // Step 8: column titles.
+    // Column titles.
     if (serial)
         grid.set_cell_text(3, 1, QStringLiteral("序号"));
     for (int k = 1; k <= printed; ++k)
         grid.set_cell_text(3, k + offset, source.columns.value(job.print_columns.at(k - 1)).title);
 
-    // Step 9: data rows, with the view unbound while the cells are written.
+    // Data rows, with the view unbound while the cells are written.
     grid.unbind_view();
     for (int r = 1; r <= n; ++r) {
         const QStringList& texts = source.rows.at(r - 1);
@@ -108,22 +108,22 @@ int build_report_table(ReportGrid& grid, const ReportSource& source, const Print
     }
     grid.bind_view(data_source_name);
 
-    // Step 10: custom formula columns; the spare column goes.
+    // Custom formula columns; the spare column goes.
     const QStringList store = job.custom_columns ? *job.custom_columns : QStringList();
     add_custom_columns(grid, store, n, job.custom_decimals, job.custom_thousands == 1);
 
-    // Step 11: the serial numbers centred.
+    // The serial numbers centred.
     if (serial && n > 0)
         grid.set_alignment(GridRange{4, 1, n, 1}, alignment_code(1, 1));
 
-    // Step 12: the closing row.
+    // The closing row.
     add_closing_row(grid, job.totals, n, job.statistics_decimals, job.statistics_thousands == 1);
 
-    // Step 13: the table width.
+    // The table width, on which the header, the footer and the page settings decide.
     const int table_width = grid.table_width();
     const int columns = grid.column_count();
 
-    // Step 14: the header line in row 2.
+    // The header line in row 2.
     if (job.header_on != 0) {
         const LineText header = line_text(job.header_parts, line_capacity(table_width));
         if (header.too_long && notice)
@@ -136,12 +136,12 @@ int build_report_table(ReportGrid& grid, const ReportSource& source, const Print
         grid.set_font_size(row2, 30);
     }
 
-    // Steps 15 and 16: borders and background colours.
+    // Borders and background colours.
     apply_line_style(grid, job.line_style);
     apply_background_colours(grid, job.colours.mode, quint32(job.colours.c1), quint32(job.colours.c2),
                              quint32(job.colours.c3), n, closing);
 
-    // Step 17: fonts and heights.
+    // Fonts and heights.
     grid.set_font_size(GridRange{3, 1, n + 1 + (closing ? 1 : 0), columns}, c);
     grid.set_alignment(GridRange{3, 1, 1, columns}, alignment_code(1, 1));
     grid.set_bold(GridRange{3, 1, 1, columns}, true);
@@ -156,7 +156,7 @@ int build_report_table(ReportGrid& grid, const ReportSource& source, const Print
         grid.set_alignment(row, alignment_code(1, 1));
     }
 
-    // Step 18: footer rows at the page breaks and after the table.
+    // Footer rows at the page breaks and after the table.
     if (!job.footer_parts.isEmpty()) {
         const LineText footer = line_text(job.footer_parts, line_capacity(table_width));
         if (footer.too_long && notice)
@@ -165,7 +165,7 @@ int build_report_table(ReportGrid& grid, const ReportSource& source, const Print
         insert_footer_rows(grid, c, footer.text, job.rows_per_page, measures);
     }
 
-    // Steps 19 and 20: the title row and the remark block.
+    // The title row and the remark block.
     place_title(grid, job);
     if (!job.remark.isEmpty())
         place_remark(grid, job.remark);

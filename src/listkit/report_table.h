@@ -1,7 +1,7 @@
 #pragma once
 
 // The table of a report: what is read from the list (columns and the rows to print, taken at once), and
-// the build of the table in the report grid from the empty template up to the remark block, every step
+// the build of the table in the report grid from the empty template up to the remark block: everything
 // of the report but the page settings.
 
 #include "listkit/print_job.h"

@@ -1,4 +1,4 @@
-// The page layout steps of a report: header and footer lines on the table, borders by line style,
+// The page layout of a report's table: header and footer lines on the table, borders by line style,
 // background colours, footer rows at page breaks (fixed and automatic paging) and the page settings.
 
 #include "listkit/print_job.h"
