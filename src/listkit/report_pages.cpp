@@ -56,6 +56,32 @@ int block_end(const ReportGrid& grid, int row)
     return std::min(end, grid.row_count());
 }
 
+// Axis-parallel segments sorted along their line and joined where one ends at the next one's start (or
+// overlaps it); each shared edge is kept once.
+QVector<QLineF> joined_lines(QVector<QLineF> segments, bool vertical)
+{
+    auto along = [vertical](const QPointF& point) { return vertical ? point.y() : point.x(); };
+    auto across = [vertical](const QPointF& point) { return vertical ? point.x() : point.y(); };
+    std::sort(segments.begin(), segments.end(), [&](const QLineF& a, const QLineF& b) {
+        if (across(a.p1()) != across(b.p1()))
+            return across(a.p1()) < across(b.p1());
+        return along(a.p1()) < along(b.p1());
+    });
+    QVector<QLineF> joined;
+    for (const QLineF& segment : segments) {
+        if (!joined.isEmpty()) {
+            QLineF& last = joined.last();
+            if (across(last.p1()) == across(segment.p1()) && along(segment.p1()) <= along(last.p2())) {
+                if (along(segment.p2()) > along(last.p2()))
+                    last.setP2(segment.p2());
+                continue;
+            }
+        }
+        joined << segment;
+    }
+    return joined;
+}
+
 } // namespace
 
 ReportLayout layout_report(const ReportGrid& grid)
@@ -206,26 +232,32 @@ void paint_report_page(QPainter& painter, const ReportGrid& grid, const ReportLa
         painter.drawText(text_rect, flags, cell.text);
     }
 
-    QPen pen(Qt::black);
-    pen.setWidthF(line_width);
-    painter.setPen(pen);
+    // The border lines, shared edges once, joined where they continue, drawn in one call.
+    QVector<QLineF> horizontal;
+    QVector<QLineF> vertical;
     for (const GridRange& block : blocks) {
         const QRectF rect = block_rect(block);
         for (int r = block.row; r <= block.last_row(); ++r) {
             const double upper = top.value(r, rect.top());
             const double lower = upper + grid.row_height(r);
             if (grid.has_line_left(r, block.column))
-                painter.drawLine(QPointF(rect.left(), upper), QPointF(rect.left(), lower));
+                vertical << QLineF(rect.left(), upper, rect.left(), lower);
             if (grid.has_line_right(r, block.last_column()))
-                painter.drawLine(QPointF(rect.right(), upper), QPointF(rect.right(), lower));
+                vertical << QLineF(rect.right(), upper, rect.right(), lower);
         }
         for (int c = block.column; c <= block.last_column(); ++c) {
             if (grid.has_line_top(block.row, c))
-                painter.drawLine(QPointF(x[c - 1], rect.top()), QPointF(x[c], rect.top()));
+                horizontal << QLineF(x[c - 1], rect.top(), x[c], rect.top());
             if (grid.has_line_bottom(block.last_row(), c))
-                painter.drawLine(QPointF(x[c - 1], rect.bottom()), QPointF(x[c], rect.bottom()));
+                horizontal << QLineF(x[c - 1], rect.bottom(), x[c], rect.bottom());
         }
     }
+    QVector<QLineF> lines = joined_lines(horizontal, false);
+    lines += joined_lines(vertical, true);
+    QPen pen(Qt::black);
+    pen.setWidthF(line_width);
+    painter.setPen(pen);
+    painter.drawLines(lines);
     painter.restore();
 
     const int position = layout.page_number_position;
