@@ -18,6 +18,9 @@
 #include <QPointer>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QFile>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -225,6 +228,16 @@ private slots:
         auto* pages = preview->findChild<QPrintPreviewWidget*>();
         QVERIFY(pages);
         QTRY_COMPARE(pages->pageCount(), document->page_count());
+        // Printing from the preview prints the same pages (into a PDF file here).
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("printed.pdf"));
+        preview->printer()->setOutputFormat(QPrinter::PdfFormat);
+        preview->printer()->setOutputFileName(path);
+        pages->print();
+        QFile printed(path);
+        QVERIFY(printed.open(QIODevice::ReadOnly));
+        const QString pdf = QString::fromLatin1(printed.readAll());
+        QCOMPARE(int(pdf.count(QRegularExpression(QStringLiteral("/Type\\s*/Page[^s]")))), document->page_count());
         preview->close();
         run_deferred_deletes();
         QVERIFY(guard.isNull());
