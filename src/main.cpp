@@ -3,6 +3,7 @@
 
 #include "core/app_context.h"
 #include "app/main_window.h"
+#include "platform/certificate_printer.h"
 #include "platform/clock.h"
 #include "platform/colour_dialog.h"
 #include "platform/file_dialogs.h"
@@ -28,6 +29,8 @@ int main(int argc, char** argv)
     QtShellService shell;
     SystemClock clock;
     ProcessExit program_exit;
+    QtCertificatePrinter certificate_printer(
+        read_certificate_pdf_file(ProgramPaths{QCoreApplication::applicationDirPath()}.program_ini_file()));
     QtWindowList window_list;
     QtReportPreviewService report_preview;
     QtFontDialogService font_dialog;
@@ -39,6 +42,7 @@ int main(int argc, char** argv)
     context->services.shell = &shell;
     context->services.clock = &clock;
     context->services.exit = &program_exit;
+    context->services.certificate_printer = &certificate_printer;
     context->services.window_list = &window_list;
     context->services.report_preview = &report_preview;
     context->services.font_dialog = &font_dialog;

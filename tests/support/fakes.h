@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fake_certificate_printer.h"
 #include "fake_colour_dialog.h"
 #include "fake_font_dialog.h"
 #include "fake_window_list.h"
@@ -92,6 +93,7 @@ struct FakePlatform {
     FakeShell shell;
     FakeClock clock;
     FakeProgramExit exit;
+    FakeCertificatePrinter certificate_printer;
     FakeWindowList window_list;
     FakeReportPreview report_preview;
     FakeFontDialog font_dialog;
@@ -105,6 +107,7 @@ struct FakePlatform {
         services.shell = &shell;
         services.clock = &clock;
         services.exit = &exit;
+        services.certificate_printer = &certificate_printer;
         services.window_list = &window_list;
         services.report_preview = &report_preview;
         services.font_dialog = &font_dialog;
