@@ -168,7 +168,7 @@ void paint_report_page(QPainter& painter, const ReportGrid& grid, const ReportLa
     for (int c = 1; c <= columns; ++c)
         x[c] = x[c - 1] + grid.column_width(c);
 
-    // Top of every row on the page, and the row that follows it on the page (0 at the page's end).
+    // The top of every row on the page.
     QHash<int, double> top;
     double y = 0;
     for (int row : page.rows) {
