@@ -433,6 +433,70 @@ private slots:
         QVERIFY(fixture.settings->isVisible());
         QCOMPARE(fixture.pages->currentIndex(), 0);
     }
+
+    void fourteen_columns_on_a4_landscape_scaled()
+    {
+        // A collection-details-shaped list: 14 columns, 100 rows and its own totals row last.
+        QWidget window;
+        QVector<ReportColumn> columns;
+        for (int c = 0; c < 14; ++c)
+            columns << ReportColumn{QStringLiteral("列") + QString::number(c + 1), 100, c == 13 ? 2 : 0};
+        QVector<QStringList> rows;
+        for (int r = 1; r <= 100; ++r) {
+            QStringList row;
+            for (int c = 0; c < 14; ++c)
+                row << QString::number(r * 100 + c);
+            rows << row;
+        }
+        QStringList totals(14);
+        totals[0] = QStringLiteral("合计");
+        rows << totals;
+        ReportListWidget* list = make_report_list(columns, rows, &window);
+        FakePlatform platform;
+        AppContext context;
+        context.services = platform.services();
+        PrintJob job;
+        job.source_list = {&window, list};
+        job.title = QStringLiteral("征收明细");
+        job.title_font = {QStringLiteral("宋体"), QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("59.4")};
+        job.header_parts = {QStringLiteral("单位：示范市场"), QStringLiteral("2026年12月")};
+        job.footer_parts = {QStringLiteral("制表人："), QStringLiteral("审核：")};
+        for (int c = 0; c < 14; ++c)
+            job.print_columns << c;
+        job.totals = {totals_none};
+        job.paper = 1;
+        job.orientation = 1;
+        job.page_number_position = 6;
+        job.remark = QStringLiteral("本表金额单位为元。");
+        job.custom_columns = nullptr;
+        build_list_report(context, nullptr, job); // the question is answered OK
+
+        QCOMPARE(platform.messages.texts(),
+                 QStringList{"列宽超过了设定纸张的宽度，确定将进行缩放打印，取消重新设置合适的纸张！"});
+        QCOMPARE(platform.report_preview.opened.size(), 1);
+        const auto* document = static_cast<const ReportDocument*>(platform.report_preview.opened.first().document.get());
+        const ReportGrid& grid = document->grid();
+        const ReportLayout& layout = document->layout();
+        QCOMPARE(grid.print_settings().scale, -1);
+        QCOMPARE(layout.page_number_position, 6);
+        QVERIFY(layout.table_width * layout.factor <= 2770.0 + 1e-9);
+        QVERIFY(layout.pages.size() >= 3);
+        for (int p = 0; p < layout.pages.size(); ++p) {
+            const QVector<int>& page = layout.pages.at(p).rows;
+            QCOMPARE(page.mid(0, 3), (QVector<int>{1, 2, 3}));
+            QCOMPARE(grid.row_role(page.at(3)), GridRowRole::Body);
+            if (p + 1 < layout.pages.size())
+                QCOMPARE(grid.row_role(page.last()), GridRowRole::Footer);
+        }
+        // The last page: the list's totals row, the final footer, then the remark block.
+        const QVector<int>& last = layout.pages.last().rows;
+        const int n = int(last.size());
+        QCOMPARE(grid.cell_text(last.at(n - 5), 1), QStringLiteral("合计"));
+        QCOMPARE(grid.row_role(last.at(n - 4)), GridRowRole::Footer);
+        QCOMPARE(grid.cell_text(last.at(n - 4), 1).left(4), QStringLiteral("制表人："));
+        QCOMPARE(grid.cell_text(last.at(n - 2), 1), QStringLiteral("本表金额单位为元。"));
+        QCOMPARE(last.at(n - 1), grid.row_count());
+    }
 };
 
 QTEST_MAIN(TestReportBuild)
