@@ -10,6 +10,7 @@
 #include "platform/font_dialog.h"
 #include "platform/message_box.h"
 #include "platform/program_exit.h"
+#include "platform/report_preview.h"
 #include "platform/shell.h"
 #include "platform/translations.h"
 #include "platform/window_list.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv)
     QtCertificatePrinter certificate_printer(
         read_certificate_pdf_file(ProgramPaths{QCoreApplication::applicationDirPath()}.program_ini_file()));
     QtWindowList window_list;
+    QtReportPreviewService report_preview;
     QtFontDialogService font_dialog;
     QtColourDialogService colour_dialog;
 
@@ -42,6 +44,7 @@ int main(int argc, char** argv)
     context->services.exit = &program_exit;
     context->services.certificate_printer = &certificate_printer;
     context->services.window_list = &window_list;
+    context->services.report_preview = &report_preview;
     context->services.font_dialog = &font_dialog;
     context->services.colour_dialog = &colour_dialog;
     context->paths.program_folder = QCoreApplication::applicationDirPath();

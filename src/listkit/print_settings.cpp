@@ -1,6 +1,7 @@
 #include "listkit/print_settings.h"
 
 #include "core/app_context.h"
+#include "listkit/list_report.h"
 #include "listkit/print_settings_window.h"
 
 void open_print_settings(AppContext& context, QWidget* window, QAbstractItemView* list, int storage_mode,
@@ -25,6 +26,7 @@ void open_print_settings(AppContext& context, QWidget* window, QAbstractItemView
     // The report builder is handed every job that 打印预览 assembles; it is installed here, in one line,
     // once the report code is part of the program:
     //   settings_window->set_report_builder(<build_list_report bound to context and settings_window>);
+    settings_window->set_report_builder([&context, settings_window](const PrintJob& job) { build_list_report(context, settings_window, job); });
     state.print_settings_window = settings_window;
     settings_window->show();
     settings_window->focus_title();

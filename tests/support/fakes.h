@@ -4,6 +4,7 @@
 #include "fake_colour_dialog.h"
 #include "fake_font_dialog.h"
 #include "fake_window_list.h"
+#include "fake_report_preview.h"
 #include "platform/clock.h"
 #include "platform/file_dialogs.h"
 #include "platform/message_box.h"
@@ -94,6 +95,7 @@ struct FakePlatform {
     FakeProgramExit exit;
     FakeCertificatePrinter certificate_printer;
     FakeWindowList window_list;
+    FakeReportPreview report_preview;
     FakeFontDialog font_dialog;
     FakeColourDialog colour_dialog;
 
@@ -107,6 +109,7 @@ struct FakePlatform {
         services.exit = &exit;
         services.certificate_printer = &certificate_printer;
         services.window_list = &window_list;
+        services.report_preview = &report_preview;
         services.font_dialog = &font_dialog;
         services.colour_dialog = &colour_dialog;
         return services;
