@@ -5,6 +5,7 @@
 #include "app/main_window.h"
 #include "platform/clock.h"
 #include "platform/file_dialogs.h"
+#include "platform/grid_printer.h"
 #include "platform/message_box.h"
 #include "platform/program_exit.h"
 #include "platform/shell.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv)
     QtShellService shell;
     SystemClock clock;
     ProcessExit program_exit;
+    QtGridPrinter grid_printer;
 
     auto context = std::make_unique<AppContext>();
     context->services.messages = &messages;
@@ -31,6 +33,7 @@ int main(int argc, char** argv)
     context->services.shell = &shell;
     context->services.clock = &clock;
     context->services.exit = &program_exit;
+    context->services.grid_printer = &grid_printer;
     context->paths.program_folder = QCoreApplication::applicationDirPath();
     context->database_password = read_database_password(context->paths.program_ini_file());
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fake_grid_printer.h"
 #include "platform/clock.h"
 #include "platform/file_dialogs.h"
 #include "platform/message_box.h"
@@ -87,6 +88,7 @@ struct FakePlatform {
     FakeShell shell;
     FakeClock clock;
     FakeProgramExit exit;
+    FakeGridPrinter grid_printer;
 
     PlatformServices services()
     {
@@ -96,6 +98,7 @@ struct FakePlatform {
         services.shell = &shell;
         services.clock = &clock;
         services.exit = &exit;
+        services.grid_printer = &grid_printer;
         return services;
     }
 };
