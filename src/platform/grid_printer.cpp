@@ -15,14 +15,14 @@ namespace {
 
 const QString ticked_text = QStringLiteral("真");
 
-// Lays the grid onto the printer's pages: the optional title on top of the first page, the title row of
-// the grid on top of every page, then as many data rows as fit; the columns keep their proportions and
-// shrink to the page's width when the grid is wider. False when the painter cannot start on the printer.
-bool paint_grid(QPrinter& printer, const GridPrintJob& job)
+} // namespace
+
+int paint_grid_pages(QPrinter& printer, const GridPrintJob& job)
 {
     QPainter painter;
     if (!painter.begin(&printer))
-        return false;
+        return 0;
+    int pages = 1;
     // The painter's origin is the top left corner of the printable area.
     const QRect printable = printer.pageLayout().paintRectPixels(printer.resolution());
     const QRectF page(0, 0, printable.width(), printable.height());
@@ -82,6 +82,7 @@ bool paint_grid(QPrinter& printer, const GridPrintJob& job)
     for (int row = 1; row < job.rows.size(); ++row) {
         if (top + row_height > page.bottom()) {
             printer.newPage();
+            ++pages;
             top = page.top();
             draw_row(heading, top, true);
             top += row_height;
@@ -89,10 +90,10 @@ bool paint_grid(QPrinter& printer, const GridPrintJob& job)
         draw_row(job.rows.at(row), top, false);
         top += row_height;
     }
-    return painter.end() && printer.printerState() != QPrinter::Error;
+    if (!painter.end() || printer.printerState() == QPrinter::Error)
+        return 0;
+    return pages;
 }
-
-} // namespace
 
 QString grid_preview_title(const QString& caption)
 {
@@ -106,7 +107,7 @@ GridPrintResult QtGridPrinter::print(QWidget* parent, const GridPrintJob& job)
     QPrintDialog dialog(&printer, parent);
     if (dialog.exec() != QDialog::Accepted)
         return GridPrintResult::Cancelled;
-    return paint_grid(printer, job) ? GridPrintResult::Done : GridPrintResult::Failed;
+    return paint_grid_pages(printer, job) > 0 ? GridPrintResult::Done : GridPrintResult::Failed;
 }
 
 GridPrintResult QtGridPrinter::preview(QWidget* parent, const GridPrintJob& job)
@@ -118,7 +119,7 @@ GridPrintResult QtGridPrinter::preview(QWidget* parent, const GridPrintJob& job)
     dialog.setWindowTitle(grid_preview_title(job.caption));
     bool painted = true;
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [&job, &painted](QPrinter* target) { painted = paint_grid(*target, job) && painted; });
+                     [&job, &painted](QPrinter* target) { painted = paint_grid_pages(*target, job) > 0 && painted; });
     dialog.exec();
     return painted ? GridPrintResult::Done : GridPrintResult::Failed;
 }

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QVector>
 
+class QPrinter;
 class QWidget;
 
 // What a reference grid hands to the printer: its visible columns only (hidden ones are left out), the
@@ -32,6 +33,11 @@ public:
 
 // The title of a grid's print preview.
 QString grid_preview_title(const QString& caption);
+
+// Lays the grid onto the printer's pages: the optional title on top of the first page, the grid's title
+// row on top of every page, then as many data rows as fit; the columns keep their proportions and shrink
+// to the page's width when the grid is wider. Answers the number of pages, 0 when the job cannot start.
+int paint_grid_pages(QPrinter& printer, const GridPrintJob& job);
 
 class QtGridPrinter : public GridPrinter {
 public:
