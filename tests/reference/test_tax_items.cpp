@@ -5,6 +5,7 @@
 #include "fixture.h"
 #include "reference_helpers.h"
 
+#include "app/window_openers.h"
 #include "reference/tax_item_table_window.h"
 #include "reference/tax_items.h"
 
@@ -378,6 +379,28 @@ private slots:
             window.close();
         QVERIFY(!window.isVisible());
         QCOMPARE(program.context->state.tax_item_pick_mode, !exit_button);
+    }
+
+    void certificate_form_opens_the_table_from_its_menu()
+    {
+        TestProgram program;
+        QVERIFY(program.valid());
+        QVERIFY(program.open_shared_connection());
+        install_window_openers(*program.context);
+        Form form(program);
+        QAction* item = form.menu_action(QStringLiteral("税种品目设置"));
+        QVERIFY(item);
+        QVERIFY(item->isEnabled());
+        program.context->state.tax_item_pick_mode = true;
+        QString opened;
+        on_next_modal([&opened](QDialog* dialog) {
+            opened = QString::fromLatin1(dialog->metaObject()->className());
+            dialog->close();
+        });
+        item->trigger();
+        QCOMPARE(opened, QStringLiteral("TaxItemTableWindow"));
+        // Only the main window's function and the table's 退出 end a pending pick.
+        QVERIFY(program.context->state.tax_item_pick_mode);
     }
 
     void preview_shows_the_visible_columns_without_a_title()
