@@ -35,6 +35,7 @@ int main(int argc, char** argv)
     context->services.exit = &program_exit;
     context->services.grid_printer = &grid_printer;
     context->paths.program_folder = QCoreApplication::applicationDirPath();
+    remove_ini_leftovers(context->paths.program_ini_file());
     context->database_password = read_database_password(context->paths.program_ini_file());
 
     program_exit.register_cleanup([&context] { context->state.release(); });
