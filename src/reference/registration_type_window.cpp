@@ -1,6 +1,7 @@
 #include "reference/registration_type_window.h"
 
 #include "core/app_context.h"
+#include "listkit/grid_export.h"
 #include "platform/message_box.h"
 #include "reference/grid_printing.h"
 #include "reference/registration_types.h"
@@ -60,8 +61,6 @@ RegistrationTypeWindow::RegistrationTypeWindow(AppContext& context, QWidget* par
     QPushButton* delete_button = named_button(QStringLiteral("删除按钮"), QStringLiteral("删除"), this);
     QPushButton* save_button = named_button(QStringLiteral("保存按钮"), QStringLiteral("保存修改注册类型"), this);
     QPushButton* save_all_button = named_button(QStringLiteral("保存按钮1"), QStringLiteral("保存是否使用状态"), this);
-    // The grid export comes with the list toolkit; until then its button stays disabled.
-    export_button->setEnabled(false);
 
     auto* top_buttons = new QHBoxLayout;
     for (QPushButton* button : {export_button, preview_button, print_button, exit_button})
@@ -79,6 +78,7 @@ RegistrationTypeWindow::RegistrationTypeWindow(AppContext& context, QWidget* par
     layout->addLayout(edit_buttons);
 
     connect(grid_, &ReferenceGrid::row_selected, this, &RegistrationTypeWindow::select_row);
+    connect(export_button, &QPushButton::clicked, this, &RegistrationTypeWindow::export_grid);
     connect(preview_button, &QPushButton::clicked, this, &RegistrationTypeWindow::preview_grid);
     connect(print_button, &QPushButton::clicked, this, &RegistrationTypeWindow::print_grid);
     connect(exit_button, &QPushButton::clicked, this, &QDialog::close);
@@ -187,4 +187,9 @@ void RegistrationTypeWindow::print_grid()
 void RegistrationTypeWindow::preview_grid()
 {
     print_reference_grid(context_, this, *grid_, caption, {print_title, QStringLiteral("宋体"), 16, true}, true);
+}
+
+void RegistrationTypeWindow::export_grid()
+{
+    export_grid_to_excel(context_, grid_);
 }

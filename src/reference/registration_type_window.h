@@ -36,6 +36,8 @@ public slots:
     void delete_type();
     void print_grid();
     void preview_grid();
+    // 导出: the grid, title row and hidden columns included, into a workbook the operator names.
+    void export_grid();
 
 private:
     AppContext& context_;

@@ -8,10 +8,12 @@
 #include "certificates/certificate_form.h"
 #include "reference/registration_type_window.h"
 #include "reference/registration_types.h"
+#include "xlsx_reader.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -65,7 +67,7 @@ private slots:
         // The load selects nothing.
         QCOMPARE(box_text(&window, QStringLiteral("摘要号框")), QString());
         QCOMPARE(box_text(&window, QStringLiteral("记录号框")), QString());
-        // Buttons under their names and captions; the export waits for the list toolkit.
+        // Buttons under their names and captions.
         const QList<QPair<QString, QString>> buttons{
             {QStringLiteral("导出"), QStringLiteral("导出")}, {QStringLiteral("新增"), QStringLiteral("预览")},
             {QStringLiteral("打印"), QStringLiteral("打印")}, {QStringLiteral("删除"), QStringLiteral("退出")},
@@ -74,7 +76,6 @@ private slots:
             {QStringLiteral("保存按钮1"), QStringLiteral("保存是否使用状态")}};
         for (const auto& [name, caption] : buttons)
             QCOMPARE(named_child<QPushButton>(&window, name)->text(), caption);
-        QVERIFY(!named_child<QPushButton>(&window, QStringLiteral("导出"))->isEnabled());
     }
 
     void new_type_proposes_the_next_number_data()
@@ -387,6 +388,34 @@ private slots:
         QCOMPARE(job.rows.at(12), (QStringList{QStringLiteral("12"), QStringLiteral("个人"), QStringLiteral("假")}));
         QCOMPARE(job.rows.at(1).at(2), QStringLiteral("真"));
         QVERIFY(program.platform.messages.messages.isEmpty());
+    }
+
+    void export_writes_the_grid_as_shown()
+    {
+        TestProgram program;
+        QVERIFY(program.valid());
+        RegistrationTypeWindow window(*program.context);
+        window.grid()->item(12, in_use_column)->setCheckState(Qt::Unchecked);
+        const QString id = window.grid()->cell_text(1, id_column);
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("类型.xlsx"));
+        program.platform.dialogs.save_answers.enqueue(file);
+        auto* button = named_child<QPushButton>(&window, QStringLiteral("导出"));
+        QVERIFY(button->isEnabled());
+        QTest::mouseClick(button, Qt::LeftButton);
+        XlsxWorkbook workbook;
+        QString error;
+        QVERIFY2(workbook.load(file, &error), qPrintable(error));
+        QCOMPARE(workbook.text(QStringLiteral("A1")), QString());
+        QCOMPARE(workbook.text(QStringLiteral("B1")), QStringLiteral("编号"));
+        QCOMPARE(workbook.text(QStringLiteral("C1")), QStringLiteral("注册类型"));
+        QCOMPARE(workbook.text(QStringLiteral("D1")), QStringLiteral("使用否"));
+        QCOMPARE(workbook.text(QStringLiteral("E1")), QStringLiteral("记录ID"));
+        QCOMPARE(workbook.text(QStringLiteral("C2")), QStringLiteral("国有企业"));
+        QCOMPARE(workbook.text(QStringLiteral("D2")), QStringLiteral("真"));
+        QCOMPARE(workbook.text(QStringLiteral("E2")), id);
+        QCOMPARE(workbook.text(QStringLiteral("D13")), QStringLiteral("假"));
+        QCOMPARE(workbook.sheet().max_row(), 13);
     }
 
     void a_print_that_cannot_start_is_reported()
