@@ -8,7 +8,9 @@
 #include "app/window_openers.h"
 #include "reference/tax_item_picker_dialog.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QTest>
 #include <QTreeWidget>
@@ -128,6 +130,21 @@ private slots:
         QCOMPARE(list_column(list, 2), QStringList{"A1"});
         QVERIFY(trigger_menu_item(picker.edit_menu(), QStringLiteral("显示使用")));
         QCOMPARE(list_column(list, 2), (QStringList{"C1", "B2"}));
+    }
+
+    void right_click_pops_up_the_edit_menu()
+    {
+        TestProgram program;
+        QVERIFY(program.valid());
+        TaxItemPickerDialog picker(*program.context);
+        picker.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&picker));
+        QWidget* viewport = picker.list()->viewport();
+        const QPoint at(15, 25);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+        QApplication::sendEvent(viewport, &event);
+        QVERIFY(picker.edit_menu()->isVisible());
+        picker.edit_menu()->close();
     }
 
     void find_data()

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -379,6 +380,22 @@ private slots:
             window.close();
         QVERIFY(!window.isVisible());
         QCOMPARE(program.context->state.tax_item_pick_mode, !exit_button);
+    }
+
+    void right_click_pops_up_the_edit_menu()
+    {
+        TestProgram program;
+        QVERIFY(program.valid());
+        TaxItemTableWindow window(*program.context);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QWidget* viewport = window.grid()->viewport();
+        const QPoint at(20, 30);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+        QApplication::sendEvent(viewport, &event);
+        QVERIFY(window.edit_menu()->isVisible());
+        QCOMPARE(window.edit_menu()->pos(), viewport->mapToGlobal(at));
+        window.edit_menu()->close();
     }
 
     void certificate_form_opens_the_table_from_its_menu()
