@@ -25,7 +25,7 @@ private:
 // edits drop-down cells with an editable combo box, so a text outside the choices is kept as it is.
 class ReferenceGridDelegate : public QStyledItemDelegate {
 public:
-    explicit ReferenceGridDelegate(const ReferenceGrid* grid) : QStyledItemDelegate(const_cast<ReferenceGrid*>(grid)), grid_(grid) {}
+    explicit ReferenceGridDelegate(ReferenceGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override

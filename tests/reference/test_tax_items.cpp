@@ -237,6 +237,8 @@ private slots:
         {
             const auto db = program.open_database();
             QVERIFY(db->execute(QStringLiteral("update 税种品目税率表 set 类别 = '个人出租住宅' where 税种代码 = '10101'")));
+            // A category outside the drop-down's choices travels unchanged too.
+            QVERIFY(db->execute(QStringLiteral("update 税种品目税率表 set 类别 = '其他类别' where 税种代码 = '10106'")));
         }
         TaxItemTableWindow window(*program.context);
         ReferenceGrid& grid = *window.grid();
@@ -247,6 +249,10 @@ private slots:
                  QStringLiteral("2"));
         QCOMPARE(program.scalar(QStringLiteral("select count(*) from 税种品目税率表 where trim(税率) = ''")),
                  QStringLiteral("0"));
+        QCOMPARE(program.scalar(QStringLiteral("select count(*) from 税种品目税率表 where 类别 = '其他类别'")),
+                 QStringLiteral("2"));
+        QCOMPARE(program.scalar(QStringLiteral("select count(*) from 税种品目税率表 where ifnull(类别, '') = ''")),
+                 QStringLiteral("4"));
         // Without edits every row stores again without a message.
         grid.item(4, rate)->setText(QStringLiteral("0.07"));
         program.platform.messages.clear();
