@@ -9,6 +9,7 @@
 #include "listkit/list_export_workbook.h"
 #include "xlsx_reader.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -119,6 +120,9 @@ void ListExportTest::run_in_host(QWidget* list, const QString& chosen,
 
 void ListExportTest::cancelled_dialog_opens_no_window()
 {
+    std::unique_ptr<QListWidget> plain(make_plain_list({"a"}));
+    QVERIFY(!open_list_export(*context, nullptr, plain.get())); // not in report view: refused, no dialog
+    QCOMPARE(platform.dialogs.captions, QStringList());
     auto* list = make_receipt_summary_list();
     host->hold(list);
     QVERIFY(!open_list_export(*context, host.get(), list)); // no scripted answer: cancelled
@@ -163,9 +167,14 @@ void ListExportTest::window_opens_with_its_defaults()
         QCOMPARE(progress->maximum(), 100);
         QCOMPARE(progress->value(), 0);
         QVERIFY(!context->state.export_running);
-        // Idle, 取消 closes the window.
+        // The modal list window does not block it: a click of the window system on 取消 reaches it, and
+        // idle, 取消 closes the window.
+        QCOMPARE(QApplication::activeModalWidget(), host.get());
+        QVERIFY(QTest::qWaitForWindowExposed(window));
         QPointer<ListExportWindow> watch(window);
-        control<QPushButton>(window, "取消按钮")->click();
+        auto* cancel = control<QPushButton>(window, "取消按钮");
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                          cancel->mapTo(window, cancel->rect().center()));
         flush_deletes();
         QVERIFY(watch.isNull());
     });
@@ -495,8 +504,8 @@ void ListExportTest::choosing_the_target_again()
         path->setText(target("typed"));
         control<QPushButton>(window, "导出按钮")->click();
     });
-    // A path typed into the box is taken as it stands.
-    QCOMPARE(folder_files(work->path()), QStringList({"typed"}));
+    // A name typed into the box without extension gets one too.
+    QCOMPARE(folder_files(work->path()), QStringList({"typed.xlsx"}));
 }
 
 void ListExportTest::empty_path_is_refused_and_the_window_stays_idle()
