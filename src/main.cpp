@@ -3,6 +3,7 @@
 
 #include "core/app_context.h"
 #include "app/main_window.h"
+#include "platform/certificate_printer.h"
 #include "platform/clock.h"
 #include "platform/file_dialogs.h"
 #include "platform/grid_printer.h"
@@ -25,6 +26,8 @@ int main(int argc, char** argv)
     QtShellService shell;
     SystemClock clock;
     ProcessExit program_exit;
+    QtCertificatePrinter certificate_printer(
+        read_certificate_pdf_file(ProgramPaths{QCoreApplication::applicationDirPath()}.program_ini_file()));
     QtGridPrinter grid_printer;
 
     auto context = std::make_unique<AppContext>();
@@ -33,6 +36,7 @@ int main(int argc, char** argv)
     context->services.shell = &shell;
     context->services.clock = &clock;
     context->services.exit = &program_exit;
+    context->services.certificate_printer = &certificate_printer;
     context->services.grid_printer = &grid_printer;
     context->paths.program_folder = QCoreApplication::applicationDirPath();
     remove_ini_leftovers(context->paths.program_ini_file());

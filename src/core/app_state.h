@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/print_margins.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -30,6 +32,8 @@ struct AppState {
     int current_voucher_number = 0;
     int max_voucher_number = 0;
     QString first_unused_receipt_number;
+    PrintMargins print_margins;        // the print positions as the last good load read them
+    bool print_margins_loaded = false; // a load of the print positions succeeded in this run
 
     // Kept by the receipt stock dialog.
     int range_count = 0;

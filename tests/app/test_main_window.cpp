@@ -90,7 +90,8 @@ void close_next_modal(QString* opened)
 const QList<Function> wired_functions{Function::RegistrationTypes, Function::TaxItems, Function::Certificates, Function::Backup, Function::Restore, Function::Relogin,        Function::Operators,      Function::Password,
                                       Function::Initialisation, Function::ShowNavigation, Function::HideNavigation,
                                       Function::About,          Function::Help,           Function::Version,
-                                      Function::BasicSettings,  Function::Exit};
+                                      Function::BasicSettings,  Function::Exit,
+                                      Function::PrintPositions};
 const QList<Function> functions_without_data{Function::ShowNavigation, Function::HideNavigation, Function::About,
                                              Function::Help,           Function::Version,        Function::BasicSettings,
                                              Function::Exit};

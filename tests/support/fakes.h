@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fake_certificate_printer.h"
 #include "fake_grid_printer.h"
 #include "platform/clock.h"
 #include "platform/file_dialogs.h"
@@ -89,6 +90,7 @@ struct FakePlatform {
     FakeShell shell;
     FakeClock clock;
     FakeProgramExit exit;
+    FakeCertificatePrinter certificate_printer;
     FakeGridPrinter grid_printer;
 
     PlatformServices services()
@@ -99,6 +101,7 @@ struct FakePlatform {
         services.shell = &shell;
         services.clock = &clock;
         services.exit = &exit;
+        services.certificate_printer = &certificate_printer;
         services.grid_printer = &grid_printer;
         return services;
     }
