@@ -5,12 +5,15 @@
 #include "app/main_window.h"
 #include "platform/certificate_printer.h"
 #include "platform/clock.h"
+#include "platform/colour_dialog.h"
 #include "platform/file_dialogs.h"
+#include "platform/font_dialog.h"
 #include "platform/grid_printer.h"
 #include "platform/message_box.h"
 #include "platform/program_exit.h"
 #include "platform/shell.h"
 #include "platform/translations.h"
+#include "platform/window_list.h"
 #include "store/ini_file.h"
 
 #include <QApplication>
@@ -28,6 +31,9 @@ int main(int argc, char** argv)
     ProcessExit program_exit;
     QtCertificatePrinter certificate_printer(
         read_certificate_pdf_file(ProgramPaths{QCoreApplication::applicationDirPath()}.program_ini_file()));
+    QtWindowList window_list;
+    QtFontDialogService font_dialog;
+    QtColourDialogService colour_dialog;
     QtGridPrinter grid_printer;
 
     auto context = std::make_unique<AppContext>();
@@ -37,6 +43,9 @@ int main(int argc, char** argv)
     context->services.clock = &clock;
     context->services.exit = &program_exit;
     context->services.certificate_printer = &certificate_printer;
+    context->services.window_list = &window_list;
+    context->services.font_dialog = &font_dialog;
+    context->services.colour_dialog = &colour_dialog;
     context->services.grid_printer = &grid_printer;
     context->paths.program_folder = QCoreApplication::applicationDirPath();
     remove_ini_leftovers(context->paths.program_ini_file());

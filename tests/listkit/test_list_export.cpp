@@ -17,6 +17,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -60,6 +61,7 @@ private slots:
     void open_when_done_opens_the_saved_file();
     void list_emptied_during_the_export_changes_nothing();
     void list_window_closed_during_the_export_cancels_it();
+    void list_window_deleted_during_the_export_ends_it();
     void choosing_the_target_again();
     void empty_path_is_refused_and_the_window_stays_idle();
     void existing_target_is_replaced_only_after_yes_data();
@@ -487,6 +489,36 @@ void ListExportTest::list_window_closed_during_the_export_cancels_it()
     QVERIFY(watch.isNull());
     QCOMPARE(platform.messages.texts(), QStringList());
     QCOMPARE(folder_files(work->path()), QStringList());
+}
+
+void ListExportTest::list_window_deleted_during_the_export_ends_it()
+{
+    // A list big enough for the export to run pending events several times; a timer deletes the list's
+    // window (and with it the export window) from one of those rounds.
+    QVector<QStringList> rows;
+    for (int r = 0; r < 10000; ++r)
+        rows << QStringList(10, QString("cell %1").arg(r));
+    auto* holder = new QWidget;
+    QPointer<QWidget> holder_watch(holder);
+    auto* list = make_report_list(receipt_summary_columns(), rows, holder);
+    holder->show();
+    platform.dialogs.save_answers.enqueue(target("deleted.xlsx"));
+    QVERIFY(open_list_export(*context, holder, list));
+    QPointer<ListExportWindow> window(holder->findChild<ListExportWindow*>());
+    QVERIFY(window);
+    bool timer_started = false;
+    connect(control<QProgressBar>(window, "进度条1"), &QProgressBar::valueChanged, [&] {
+        if (!timer_started) {
+            timer_started = true;
+            QTimer::singleShot(0, [holder] { delete holder; });
+        }
+    });
+    control<QPushButton>(window, "导出按钮")->click();
+    QVERIFY(holder_watch.isNull());
+    QVERIFY(window.isNull());
+    QCOMPARE(platform.messages.texts(), QStringList());
+    QCOMPARE(folder_files(work->path()), QStringList());
+    QVERIFY(!context->state.export_running);
 }
 
 void ListExportTest::choosing_the_target_again()

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "fake_certificate_printer.h"
+#include "fake_colour_dialog.h"
+#include "fake_font_dialog.h"
 #include "fake_grid_printer.h"
+#include "fake_window_list.h"
 #include "platform/clock.h"
 #include "platform/file_dialogs.h"
 #include "platform/message_box.h"
@@ -91,6 +94,9 @@ struct FakePlatform {
     FakeClock clock;
     FakeProgramExit exit;
     FakeCertificatePrinter certificate_printer;
+    FakeWindowList window_list;
+    FakeFontDialog font_dialog;
+    FakeColourDialog colour_dialog;
     FakeGridPrinter grid_printer;
 
     PlatformServices services()
@@ -102,6 +108,9 @@ struct FakePlatform {
         services.clock = &clock;
         services.exit = &exit;
         services.certificate_printer = &certificate_printer;
+        services.window_list = &window_list;
+        services.font_dialog = &font_dialog;
+        services.colour_dialog = &colour_dialog;
         services.grid_printer = &grid_printer;
         return services;
     }

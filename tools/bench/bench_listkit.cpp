@@ -82,7 +82,12 @@ QVector<QStringList> make_rows(int count)
 
 void print_row(const QString& operation, int rows, const bench::Timing& timing, const QString& goal)
 {
-    std::printf("%-34s | %7d | %9.1f %9.1f | %s\n", qPrintable(operation), rows, timing.median_ms, timing.p95_ms,
+    // A CJK character takes two cells on a terminal.
+    int width = 0;
+    for (const QChar c : operation)
+        width += c.unicode() >= 0x1100 ? 2 : 1;
+    const QString padded = operation + QString(std::max(0, 34 - width), u' ');
+    std::printf("%s | %7d | %9.1f %9.1f | %s\n", qPrintable(padded), rows, timing.median_ms, timing.p95_ms,
                 qPrintable(goal));
 }
 
@@ -104,6 +109,8 @@ int main(int argc, char** argv)
         list.set_columns(columns());
         list.resize(1000, 600);
         list.show();
+        const bench::Timing fill = bench::time_runs([&] { list.set_rows(rows); }, 5, [&] { list.clear_rows(); });
+        print_row("fill the list in one batch", count, fill, "");
         for (const auto& [column, type, label] : {std::tuple{3, 10, "sort by 税票号码"},
                                                  std::tuple{6, 10, "sort by 纳税人名称"},
                                                  std::tuple{7, 6, "sort by 金额 as numbers"}}) {
