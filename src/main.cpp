@@ -8,6 +8,7 @@
 #include "platform/colour_dialog.h"
 #include "platform/file_dialogs.h"
 #include "platform/font_dialog.h"
+#include "platform/grid_printer.h"
 #include "platform/message_box.h"
 #include "platform/program_exit.h"
 #include "platform/report_preview.h"
@@ -35,6 +36,7 @@ int main(int argc, char** argv)
     QtReportPreviewService report_preview;
     QtFontDialogService font_dialog;
     QtColourDialogService colour_dialog;
+    QtGridPrinter grid_printer;
 
     auto context = std::make_unique<AppContext>();
     context->services.messages = &messages;
@@ -47,6 +49,7 @@ int main(int argc, char** argv)
     context->services.report_preview = &report_preview;
     context->services.font_dialog = &font_dialog;
     context->services.colour_dialog = &colour_dialog;
+    context->services.grid_printer = &grid_printer;
     context->paths.program_folder = QCoreApplication::applicationDirPath();
     remove_ini_leftovers(context->paths.program_ini_file());
     context->database_password = read_database_password(context->paths.program_ini_file());

@@ -341,8 +341,14 @@ std::function<void()> MainWindow::action_of(Function function)
     case Function::CollectionDetails: return [this] { context_.openers.collection_details(this); };
     case Function::ReceiptStock: return {};
     case Function::Taxpayers: return {};
-    case Function::RegistrationTypes: return {};
-    case Function::TaxItems: return {};
+    case Function::RegistrationTypes:
+        if (!context_.openers.registration_types)
+            return {};
+        return [this] { context_.openers.registration_types(this); };
+    case Function::TaxItems:
+        if (!context_.openers.tax_items)
+            return {};
+        return [this] { context_.openers.tax_items(this); };
     case Function::PrintPositions:
         return [this] {
             PrintMarginWindow window(context_, this);

@@ -3,6 +3,10 @@
 #include "certificates/certificate_form.h"
 #include "core/app_context.h"
 #include "receipts/collection_details_window.h"
+#include "reference/frequent_taxpayer_window.h"
+#include "reference/registration_type_window.h"
+#include "reference/tax_item_picker_dialog.h"
+#include "reference/tax_item_table_window.h"
 
 void install_window_openers(AppContext& context)
 {
@@ -14,5 +18,22 @@ void install_window_openers(AppContext& context)
     openers.collection_details = [&context](QWidget* parent) {
         CollectionDetailsWindow window(context, parent);
         window.exec();
+    };
+    openers.registration_types = [&context](QWidget* parent) {
+        RegistrationTypeWindow window(context, parent);
+        window.exec();
+    };
+    openers.tax_items = [&context](QWidget* parent) {
+        TaxItemTableWindow window(context, parent);
+        window.exec();
+    };
+    openers.frequent_taxpayers = [&context](QWidget* parent) {
+        FrequentTaxpayerWindow window(context, parent);
+        window.exec();
+    };
+    openers.pick_tax_item = [&context](QWidget* parent) -> std::optional<TaxItemPick> {
+        TaxItemPickerDialog picker(context, parent);
+        picker.exec();
+        return picker.picked();
     };
 }

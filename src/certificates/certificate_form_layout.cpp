@@ -138,10 +138,11 @@ QMenuBar* CertificateForm::build_menus()
     auto* bar = new QMenuBar(this);
     QMenu* settings = bar->addMenu(QStringLiteral("设 置"));
     // The windows these items open come with the reference data; until then the items stay disabled.
-    for (const QString& caption : {QStringLiteral("常用纳税人"), QStringLiteral("经济类型设置"),
-                                   QStringLiteral("税种品目设置")}) {
+    for (const QString& caption : {QStringLiteral("常用纳税人")}) {
         settings->addAction(caption)->setEnabled(false);
     }
+    add_opener_item(settings, QStringLiteral("经济类型设置"), context_.openers.registration_types);
+    add_opener_item(settings, QStringLiteral("税种品目设置"), context_.openers.tax_items);
     settings->addSeparator();
     connect(settings->addAction(QStringLiteral("打印边距定位")), &QAction::triggered, this,
             &CertificateForm::open_print_margins);
@@ -274,6 +275,7 @@ void CertificateForm::build_form(QWidget* area)
     grid_->set_conversion_rate_source([this] { return rate_edit_->text(); });
     connect(grid_, &ItemGridWidget::amounts_changed, this, &CertificateForm::update_totals);
     connect(grid_, &ItemGridWidget::focus_received, this, [this] { enter_moves_focus_ = false; });
+    connect(grid_, &ItemGridWidget::tax_item_pick_requested, this, &CertificateForm::pick_tax_item);
 
     QLabel* copy_label = new VerticalLabel(QStringLiteral("第一联 ：︵存根 ︶ 税务机关留存"), area);
     copy_label->setObjectName(QStringLiteral("透明标签30"));

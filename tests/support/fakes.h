@@ -3,6 +3,7 @@
 #include "fake_certificate_printer.h"
 #include "fake_colour_dialog.h"
 #include "fake_font_dialog.h"
+#include "fake_grid_printer.h"
 #include "fake_window_list.h"
 #include "fake_report_preview.h"
 #include "platform/clock.h"
@@ -98,6 +99,7 @@ struct FakePlatform {
     FakeReportPreview report_preview;
     FakeFontDialog font_dialog;
     FakeColourDialog colour_dialog;
+    FakeGridPrinter grid_printer;
 
     PlatformServices services()
     {
@@ -112,6 +114,7 @@ struct FakePlatform {
         services.report_preview = &report_preview;
         services.font_dialog = &font_dialog;
         services.colour_dialog = &colour_dialog;
+        services.grid_printer = &grid_printer;
         return services;
     }
 };
