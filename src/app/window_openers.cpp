@@ -2,6 +2,7 @@
 
 #include "certificates/certificate_form.h"
 #include "core/app_context.h"
+#include "reference/taxpayer_register_window.h"
 
 void install_window_openers(AppContext& context)
 {
@@ -9,5 +10,17 @@ void install_window_openers(AppContext& context)
     openers.certificate_form = [&context](QWidget* parent) {
         CertificateForm form(context, parent);
         form.exec();
+    };
+    // The register opened without a pick never hands anything back.
+    openers.taxpayer_register = [&context](QWidget* parent) {
+        context.state.taxpayer_pick_mode = false;
+        TaxpayerRegisterWindow window(context, parent);
+        window.exec();
+    };
+    openers.pick_taxpayer = [&context](QWidget* parent) -> std::optional<TaxpayerPick> {
+        context.state.taxpayer_pick_mode = true;
+        TaxpayerRegisterWindow window(context, parent);
+        window.exec();
+        return window.pick();
     };
 }

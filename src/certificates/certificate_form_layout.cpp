@@ -118,6 +118,13 @@ QMenuBar* CertificateForm::build_menus()
     }
     settings->addSeparator();
     settings->addAction(QStringLiteral("打印边距定位"))->setEnabled(false);
+    // 常用纳税人 opens the taxpayer register without a pick.
+    for (QAction* action : settings->actions()) {
+        if (action->text() == QStringLiteral("常用纳税人") && context_.openers.taxpayer_register) {
+            action->setEnabled(true);
+            connect(action, &QAction::triggered, this, [this] { context_.openers.taxpayer_register(this); });
+        }
+    }
 
     QMenu* rows = bar->addMenu(QStringLiteral("增删行"));
     connect(rows->addAction(QStringLiteral("插入行到尾部")), &QAction::triggered, this,
@@ -225,8 +232,9 @@ void CertificateForm::build_form(QWidget* area)
     taxpayer_code_edit_ = add_edit(area, QStringLiteral("纳税人代码框"), 88, 133, 180);
     find_taxpayer_button_ = add_button(area, QStringLiteral("查找按钮"), QString(), 270, 133, 24, 25);
     find_taxpayer_button_->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    // The taxpayer register comes with the reference data; until then the pick stays disabled.
-    find_taxpayer_button_->setEnabled(false);
+    // The taxpayer pick, enabled in both states while the register is part of the program.
+    find_taxpayer_button_->setEnabled(bool(context_.openers.pick_taxpayer));
+    connect(find_taxpayer_button_, &QPushButton::clicked, this, &CertificateForm::pick_taxpayer);
     add_label(area, QStringLiteral("纳税人名称"), 306, 133, 66);
     taxpayer_name_edit_ = add_edit(area, QStringLiteral("纳税人名称框"), 374, 133, 420);
 
