@@ -50,6 +50,7 @@ public:
 
     QQueue<QString> open_answers, save_answers, folder_answers;
     QStringList captions;
+    QStringList save_filters; // the filter of every save dialog, in order
 };
 
 class FakeShell : public ShellService {
