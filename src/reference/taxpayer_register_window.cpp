@@ -1,6 +1,7 @@
 #include "reference/taxpayer_register_window.h"
 
 #include "core/app_context.h"
+#include "listkit/list_sort.h"
 #include "reference/optional_date_edit.h"
 #include "reference/taxpayer_columns.h"
 #include "reference/taxpayer_register_rules.h"
@@ -148,8 +149,8 @@ void TaxpayerRegisterWindow::show_rows(const ResultSet& rows)
 void TaxpayerRegisterWindow::sort_list()
 {
     // Sorted by the code whenever a load or a search leaves at least one row.
-    if (list_->row_count() < 1)
-        return;
+    if (list_->row_count() > 0)
+        sort_report_list(list_, taxpayer_list::code);
 }
 
 void TaxpayerRegisterWindow::prepare_new_entry()
