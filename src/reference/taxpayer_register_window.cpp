@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 namespace {
 
@@ -238,9 +239,13 @@ void TaxpayerRegisterWindow::delete_selected()
         });
     if (!outcome.message.text.isEmpty())
         show_message(outcome.message.text, outcome.message.icon, outcome.message.title);
-    // The edit boxes keep their texts.
-    if (outcome.deleted)
+    // The edit boxes keep their texts, and no other row becomes the selected one in its place.
+    if (outcome.deleted) {
+        const QSignalBlocker blocker(list_);
         delete list_->takeTopLevelItem(row);
+        list_->clearSelection();
+        list_->setCurrentItem(nullptr);
+    }
 }
 
 void TaxpayerRegisterWindow::take_pick()
