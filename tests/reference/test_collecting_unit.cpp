@@ -2,11 +2,17 @@
 // the values written back, the failures, and the dialog that load_unit_info asks for while it is open.
 
 #include "fixture.h"
+#include "login_helpers.h"
+#include "modal_driver.h"
+
+#include "app/main_window.h"
 
 #include "reference/collecting_unit.h"
 #include "reference/collecting_unit_dialog.h"
 #include "reference/unit_info.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
@@ -353,6 +359,60 @@ private slots:
         QCOMPARE(program.platform.messages.texts(), QStringList{incomplete});
         QCOMPARE(stored_unit(program).name, QStringLiteral("甲乙市场"));
         QCOMPARE(program.context->state.unit_name, QStringLiteral("甲乙市场"));
+    }
+
+    void main_window_opens_the_dialog_data()
+    {
+        QTest::addColumn<bool>("from_menu");
+        QTest::newRow("menu 代征单位") << true;
+        QTest::newRow("page button 代征单位信息") << false;
+    }
+
+    void main_window_opens_the_dialog()
+    {
+        QFETCH(bool, from_menu);
+        TestProgram program;
+        QVERIFY(program.valid());
+        const auto window = start_logged_in(program);
+        QVERIFY(window->is_function_enabled(MainWindow::Function::CollectingUnit));
+        QString title;
+        QString name;
+        ModalDriver<CollectingUnitDialog> driver([&](CollectingUnitDialog& dialog) {
+            title = dialog.windowTitle();
+            name = dialog.name_edit()->text();
+            dialog.findChild<QPushButton*>(QStringLiteral("关闭"))->click();
+        });
+        if (from_menu)
+            window->menu_action(MainWindow::Function::CollectingUnit)->trigger();
+        else
+            window->page_button(MainWindow::Function::CollectingUnit)->click();
+        QCOMPARE(driver.acted(), 1);
+        QCOMPARE(title, QStringLiteral("单位信息设置"));
+        QCOMPARE(name, QStringLiteral("示范二手车交易市场"));
+        QVERIFY(program.platform.messages.messages.isEmpty());
+    }
+
+    void incomplete_name_is_asked_for_after_the_login()
+    {
+        TestProgram program;
+        QVERIFY(program.valid());
+        CollectingUnit unit = sample_unit;
+        unit.name = QStringLiteral("新");
+        store_unit(program, unit);
+        bool shown_with_the_short_name = false;
+        ModalDriver<CollectingUnitDialog> driver([&](CollectingUnitDialog& dialog) {
+            shown_with_the_short_name = dialog.name_edit()->text() == QStringLiteral("新");
+            dialog.name_edit()->setText(QStringLiteral("新开的交易市场"));
+            dialog.findChild<QPushButton*>(QStringLiteral("保存"))->click();
+        });
+        const auto window = start_logged_in(program);
+        QCOMPARE(driver.acted(), 1);
+        QVERIFY(shown_with_the_short_name);
+        QVERIFY(!ModalDriver<CollectingUnitDialog>::visible_window());
+        QCOMPARE(program.platform.messages.texts(), QStringList{incomplete});
+        QCOMPARE(stored_unit(program).name, QStringLiteral("新开的交易市场"));
+        QCOMPARE(program.context->state.unit_name, QStringLiteral("新开的交易市场"));
+        QCOMPARE(window->status_pane_text(0), QStringLiteral("征收单位：新开的交易市场"));
     }
 };
 
