@@ -32,6 +32,7 @@ int main(int argc, char** argv)
     context->services.clock = &clock;
     context->services.exit = &program_exit;
     context->paths.program_folder = QCoreApplication::applicationDirPath();
+    remove_ini_leftovers(context->paths.program_ini_file());
     context->database_password = read_database_password(context->paths.program_ini_file());
 
     program_exit.register_cleanup([&context] { context->state.release(); });

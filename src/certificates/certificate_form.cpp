@@ -23,6 +23,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -130,11 +131,19 @@ bool CertificateForm::is_editing() const
 void CertificateForm::load_voucher_list()
 {
     const auto numbers = attached_ ? read_voucher_numbers(context_.shared_connection) : std::nullopt;
-    voucher_numbers_ = numbers.value_or(QVector<int>());
-    voucher_list_->setRowCount(1);
+    QVector<int> loaded = numbers.value_or(QVector<int>());
+    // A save only adds numbers at the end: the rows the list holds already are kept, so a reload after a
+    // save costs one row, not one per stored certificate.
+    const qsizetype kept = loaded.size() >= voucher_numbers_.size()
+                                   && std::equal(voucher_numbers_.cbegin(), voucher_numbers_.cend(), loaded.cbegin())
+                               ? voucher_numbers_.size()
+                               : 0;
+    voucher_numbers_ = std::move(loaded);
+    if (kept == 0)
+        voucher_list_->setRowCount(1);
     voucher_list_->setRowCount(int(voucher_numbers_.size()) + 1);
-    for (int i = 0; i < voucher_numbers_.size(); ++i)
-        voucher_list_->setItem(i + 1, 0, new QTableWidgetItem(QString::number(voucher_numbers_.at(i))));
+    for (qsizetype i = kept; i < voucher_numbers_.size(); ++i)
+        voucher_list_->setItem(int(i) + 1, 0, new QTableWidgetItem(QString::number(voucher_numbers_.at(i))));
     // The list may have shrunk since the index was set: it never points past the list.
     int& index = context_.state.voucher_list_index;
     index = qBound(0, index, int(voucher_numbers_.size()));
