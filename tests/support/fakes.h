@@ -1,5 +1,8 @@
 #pragma once
 
+#include "fake_colour_dialog.h"
+#include "fake_font_dialog.h"
+#include "fake_window_list.h"
 #include "platform/clock.h"
 #include "platform/file_dialogs.h"
 #include "platform/message_box.h"
@@ -88,6 +91,9 @@ struct FakePlatform {
     FakeShell shell;
     FakeClock clock;
     FakeProgramExit exit;
+    FakeWindowList window_list;
+    FakeFontDialog font_dialog;
+    FakeColourDialog colour_dialog;
 
     PlatformServices services()
     {
@@ -97,6 +103,9 @@ struct FakePlatform {
         services.shell = &shell;
         services.clock = &clock;
         services.exit = &exit;
+        services.window_list = &window_list;
+        services.font_dialog = &font_dialog;
+        services.colour_dialog = &colour_dialog;
         return services;
     }
 };
