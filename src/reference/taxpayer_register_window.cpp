@@ -1,7 +1,9 @@
 #include "reference/taxpayer_register_window.h"
 
 #include "core/app_context.h"
+#include "listkit/list_export.h"
 #include "listkit/list_sort.h"
+#include "listkit/print_settings.h"
 #include "reference/optional_date_edit.h"
 #include "reference/taxpayer_columns.h"
 #include "reference/taxpayer_register_rules.h"
@@ -46,9 +48,6 @@ TaxpayerRegisterWindow::TaxpayerRegisterWindow(AppContext& context, QWidget* par
     connect(list_, &QTreeWidget::itemSelectionChanged, this, &TaxpayerRegisterWindow::copy_selected_row);
     connect(list_, &QTreeWidget::itemDoubleClicked, this, &TaxpayerRegisterWindow::double_click_pick);
 
-    // The list toolkit's print settings and export come with their own parts of the program.
-    print_button_->setEnabled(false);
-    export_button_->setEnabled(false);
     frequent_flags_button_->setEnabled(bool(context_.openers.frequent_taxpayers));
 
     // Failed opens show through the failing queries.
@@ -278,10 +277,13 @@ void TaxpayerRegisterWindow::double_click_pick()
 
 void TaxpayerRegisterWindow::print_list()
 {
+    // The print settings window reads the list again when it builds the report.
+    open_print_settings(context_, this, list_);
 }
 
 void TaxpayerRegisterWindow::export_list()
 {
+    open_list_export(context_, this, list_);
 }
 
 void TaxpayerRegisterWindow::open_frequent_taxpayers()

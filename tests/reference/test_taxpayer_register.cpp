@@ -5,6 +5,7 @@
 #include "fixture.h"
 #include "taxpayer_helpers.h"
 
+#include "listkit/list_export_window.h"
 #include "reference/optional_date_edit.h"
 #include "reference/taxpayer_register_window.h"
 #include "widgets/report_list_widget.h"
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -582,6 +584,35 @@ private slots:
         combo->hidePopup();
         QCOMPARE(program.platform.messages.texts(), QStringList{QStringLiteral("你可能没有设置好注册类型库信息！")});
         QCOMPARE(combo->count(), 11);
+    }
+
+    void print_and_export_take_the_list()
+    {
+        TestProgram program;
+        QVERIFY(program.valid());
+        store_sample_taxpayers(program);
+        Register reg(program);
+        auto* print = reg.control<QPushButton>(QStringLiteral("打印按钮"));
+        auto* export_button = reg.control<QPushButton>(QStringLiteral("导出EXCEL格式按钮"));
+        QVERIFY(print->isEnabled());
+        QVERIFY(export_button->isEnabled());
+
+        print->click();
+        AppState& state = program.context->state;
+        QCOMPARE(state.print_source_list.data(), static_cast<QAbstractItemView*>(reg.list()));
+        QCOMPARE(state.print_source_window.data(), static_cast<QWidget*>(reg.window.get()));
+        QVERIFY(state.print_settings_window);
+        QCOMPARE(state.print_settings_window->windowTitle(), QStringLiteral("打印预览设置"));
+        QVERIFY(state.print_settings_window->isVisible());
+        QCOMPARE(state.print_settings_window->parentWidget(), static_cast<QWidget*>(reg.window.get()));
+
+        QTemporaryDir target;
+        program.platform.dialogs.save_answers.enqueue(target.filePath(QStringLiteral("纳税人.xlsx")));
+        export_button->click();
+        auto* export_window = reg.window->findChild<ListExportWindow*>();
+        QVERIFY(export_window);
+        QVERIFY(export_window->isVisible());
+        QCOMPARE(program.platform.dialogs.captions.last(), QStringLiteral("导出列表资料文件到"));
     }
 
     void close_clears_the_pick_request_data()
