@@ -160,6 +160,37 @@ private slots:
         QVERIFY(program.platform.messages.messages.isEmpty());
     }
 
+    void opening_upgrades_an_older_table()
+    {
+        TestProgram program;
+        QVERIFY(program.valid());
+        {
+            // 客户 as an older database has it: without 营业额, tf_05 and the dates, with one taxpayer.
+            const auto db = program.open_database();
+            QVERIFY(db->execute_script(QStringLiteral(
+                "DROP TABLE 客户;"
+                "CREATE TABLE 客户 (ID INTEGER PRIMARY KEY AUTOINCREMENT, 纳税人代码 TEXT, 纳税人名称 TEXT, 注册类型 TEXT, "
+                "地址 TEXT, 状态 TEXT, 房屋租号 TEXT, 房屋座落 TEXT, 房屋结构 TEXT, 面积 TEXT, 出租人 TEXT, 承租人 TEXT, "
+                "房屋性质 TEXT, 正本打印 INTEGER, 副本打印 INTEGER, tf_01 TEXT, tf_02 TEXT, tf_03 TEXT, tf_04 TEXT);"
+                "INSERT INTO 客户 (纳税人代码, 纳税人名称, 状态) VALUES ('OLD1', '老客户', '1');")));
+        }
+        Register reg(program);
+        const QStringList columns = program.open_database()->table_columns(QStringLiteral("客户"));
+        for (const char* column : {"登记日期", "有效起始日期", "有效终止日期", "tf_05", "营业额"})
+            QVERIFY2(columns.contains(QString::fromUtf8(column)), column);
+        QCOMPARE(columns.size(), 24);
+        QCOMPARE(reg.codes(), QStringList{"OLD1"});
+        QVERIFY(program.platform.messages.messages.isEmpty());
+        // The added columns take a save at once.
+        reg.select("OLD1");
+        reg.type(QStringLiteral("营业额框"), QStringLiteral("12.3"));
+        reg.date(QStringLiteral("登记日期框"))->set_value(QDate(2026, 1, 2));
+        reg.click(QStringLiteral("保存按钮"));
+        QCOMPARE(program.platform.messages.texts(), QStringList{QStringLiteral("修改常用纳税人库成功！")});
+        QCOMPARE(taxpayer_value(program, 1, QStringLiteral("营业额")).toDouble(), 12.3);
+        QCOMPARE(taxpayer_value(program, 1, QStringLiteral("登记日期")).toString(), QStringLiteral("2026-01-02"));
+    }
+
     void frequent_taxpayers_button_opens_its_window()
     {
         TestProgram program;
