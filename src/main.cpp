@@ -3,6 +3,7 @@
 
 #include "core/app_context.h"
 #include "app/main_window.h"
+#include "platform/certificate_printer.h"
 #include "platform/clock.h"
 #include "platform/colour_dialog.h"
 #include "platform/file_dialogs.h"
@@ -27,6 +28,8 @@ int main(int argc, char** argv)
     QtShellService shell;
     SystemClock clock;
     ProcessExit program_exit;
+    QtCertificatePrinter certificate_printer(
+        read_certificate_pdf_file(ProgramPaths{QCoreApplication::applicationDirPath()}.program_ini_file()));
     QtWindowList window_list;
     QtFontDialogService font_dialog;
     QtColourDialogService colour_dialog;
@@ -37,6 +40,7 @@ int main(int argc, char** argv)
     context->services.shell = &shell;
     context->services.clock = &clock;
     context->services.exit = &program_exit;
+    context->services.certificate_printer = &certificate_printer;
     context->services.window_list = &window_list;
     context->services.font_dialog = &font_dialog;
     context->services.colour_dialog = &colour_dialog;

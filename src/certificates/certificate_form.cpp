@@ -1,10 +1,12 @@
 #include "certificates/certificate_form.h"
 
 #include "core/app_context.h"
+#include "certificates/certificate_print.h"
 #include "certificates/certificate_queries.h"
 #include "certificates/certificate_save.h"
 #include "certificates/certificate_void.h"
 #include "certificates/item_grid.h"
+#include "certificates/print_margin_window.h"
 #include "platform/clock.h"
 #include "platform/fonts.h"
 #include "platform/message_box.h"
@@ -389,6 +391,39 @@ void CertificateForm::void_shown_certificate()
     show_message(result.message);
     if (result.voided)
         set_void_mark(true);
+}
+
+void CertificateForm::print()
+{
+    const PrintOutcome outcome = print_and_store_certificate(context_, this, draft());
+    switch (outcome.stage) {
+    case PrintOutcome::Stage::Refused:
+        show_message(outcome.refusal->message);
+        if (outcome.refusal->focus_invoice_number)
+            mark_invoice_number_missing();
+        return;
+    case PrintOutcome::Stage::NoPositions:
+        return;
+    case PrintOutcome::Stage::PrintFailed:
+        show_message(outcome.failure);
+        return;
+    case PrintOutcome::Stage::StoreFailed:
+        // The paper is printed but nothing is stored: the certificate stays editable with 保存 enabled,
+        // so 保存 stores it without a second print.
+        show_message(outcome.store.failure);
+        return;
+    case PrintOutcome::Stage::Stored:
+        load_voucher_list();
+        show_last_certificate();
+        lock_inputs();
+        return;
+    }
+}
+
+void CertificateForm::open_print_margins()
+{
+    PrintMarginWindow window(context_, this);
+    window.exec();
 }
 
 void CertificateForm::set_void_mark(bool voided)

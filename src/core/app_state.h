@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/print_margins.h"
+
 #include <QAbstractItemView>
 #include <QPointer>
 #include <QString>
@@ -35,6 +37,8 @@ struct AppState {
     int current_voucher_number = 0;
     int max_voucher_number = 0;
     QString first_unused_receipt_number;
+    PrintMargins print_margins;        // the print positions as the last good load read them
+    bool print_margins_loaded = false; // a load of the print positions succeeded in this run
 
     // Kept by the receipt stock dialog.
     int range_count = 0;

@@ -2,12 +2,13 @@
 
 #include "listkit/list_export_target.h"
 #include "listkit/list_export_window.h"
+#include "listkit/report_list.h"
 
 #include <QAbstractItemView>
 
 bool open_list_export(AppContext& context, QWidget* window, QAbstractItemView* list)
 {
-    if (!list)
+    if (!list || !ReportList(list).is_report_view())
         return false;
     QWidget* holder = window ? window : list->window();
     auto* export_window = new ListExportWindow(context, list, holder);

@@ -175,7 +175,7 @@ bool ListExportWindow::eventFilter(QObject* watched, QEvent* event)
     if (watched == list_window_ && (event->type() == QEvent::Hide || event->type() == QEvent::Close)) {
         if (running_)
             context_.state.export_cancel_requested = true;
-        else if (isVisible())
+        else
             close();
     }
     return QWidget::eventFilter(watched, event);
@@ -186,7 +186,7 @@ void ListExportWindow::export_list_to_excel()
     AppContext& context = context_;
     if (running_ || context.state.export_running)
         return;
-    const QString target = path_edit_->text().trimmed();
+    const QString target = with_workbook_extension(path_edit_->text().trimmed());
     if (target.isEmpty()) {
         context.services.messages->show(this, QStringLiteral("请输入导出文件的保存路径！"), MessageButtons::Ok,
                                         MessageIcon::Information, QStringLiteral("提示"));

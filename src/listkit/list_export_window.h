@@ -27,7 +27,8 @@ public:
     // Fills the column list from the list's titles, every item ticked, and puts `target` in the path box.
     void prepare(const QString& target);
 
-    // Runs the export with the current choices: the target from 保存路径编辑框, the ticked columns, the
+    // Runs the export with the current choices: the target from 保存路径编辑框 (".xlsx" appended to a name
+    // without extension), the ticked columns, the
     // options. Refuses an empty path ("请输入导出文件的保存路径！") and an existing file the operator does
     // not want replaced; both leave the window idle. Otherwise the window ends closed, and both run flags
     // are cleared.

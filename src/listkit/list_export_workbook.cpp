@@ -37,11 +37,14 @@ ListExportOutcome write_list_workbook(const ListExportJob& job, const ListExport
     data_style.horizontal = job.centre ? CellStyle::Align::Centre : CellStyle::Align::Left;
     data_style.wrap = job.wrap;
     data_style.shrink = job.shrink;
+    const int data_style_id = writer.style_id(data_style);
+    if (data_style_id < 0)
+        return ListExportOutcome::WriteFailed;
     const int rows = int(job.rows.size());
     for (int j = 0; j < rows; ++j) {
         const QStringList& row = job.rows[j];
         for (int n = 0; n < job.columns.size(); ++n) {
-            if (!writer.write_string(j + 1, n, row.value(job.columns[n].list_column), data_style))
+            if (!writer.write_string(j + 1, n, row.value(job.columns[n].list_column), data_style_id))
                 return ListExportOutcome::WriteFailed;
             if (!keep_going())
                 return ListExportOutcome::Cancelled;

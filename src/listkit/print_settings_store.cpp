@@ -159,6 +159,11 @@ QString ini_quoted_text(const QString& text)
             escaped += QStringLiteral("\\r");
         else if (c == u'"')
             escaped += QStringLiteral("\\\"");
+        else if (c == u'\t')
+            escaped += QStringLiteral("\\t");
+        else if (c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line
+                 || c.category() == QChar::Separator_Paragraph)
+            escaped += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QChar(u'0'));
         else
             escaped += c;
     }
@@ -179,11 +184,18 @@ QString ini_unquoted_text(const QString& item)
             continue;
         }
         const QChar next = item[++i];
+        bool hex = false;
+        const ushort code = next == u'u' && i + 4 < end ? item.mid(i + 1, 4).toUShort(&hex, 16) : 0;
         if (next == u'n')
             text += u'\n';
         else if (next == u'r')
             text += u'\r';
-        else
+        else if (next == u't')
+            text += u'\t';
+        else if (hex) {
+            text += QChar(code);
+            i += 4;
+        } else
             text += next;
     }
     return text;

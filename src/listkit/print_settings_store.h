@@ -93,7 +93,8 @@ private:
 // The store that the run-wide storage values name: mode 2 the ini file, any other mode the user's settings.
 std::unique_ptr<PrintSettingsStore> make_print_settings_store(const AppState& state);
 
-// The ini form of a text item and back: quoted, with "\\", "\n", "\r" and "\"" escaped. An item that is not
-// quoted reads as it stands.
+// The ini form of a text item and back: quoted, with "\\", "\"", line breaks and tabs escaped ("\n", "\r",
+// "\t") and every other control character as "\uXXXX", so the item stays one line. An item that is not quoted
+// reads as it stands.
 QString ini_quoted_text(const QString& text);
 QString ini_unquoted_text(const QString& item);

@@ -9,6 +9,7 @@
 #include "listkit/list_export_workbook.h"
 #include "xlsx_reader.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -16,6 +17,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -59,6 +61,7 @@ private slots:
     void open_when_done_opens_the_saved_file();
     void list_emptied_during_the_export_changes_nothing();
     void list_window_closed_during_the_export_cancels_it();
+    void list_window_deleted_during_the_export_ends_it();
     void choosing_the_target_again();
     void empty_path_is_refused_and_the_window_stays_idle();
     void existing_target_is_replaced_only_after_yes_data();
@@ -119,6 +122,9 @@ void ListExportTest::run_in_host(QWidget* list, const QString& chosen,
 
 void ListExportTest::cancelled_dialog_opens_no_window()
 {
+    std::unique_ptr<QListWidget> plain(make_plain_list({"a"}));
+    QVERIFY(!open_list_export(*context, nullptr, plain.get())); // not in report view: refused, no dialog
+    QCOMPARE(platform.dialogs.captions, QStringList());
     auto* list = make_receipt_summary_list();
     host->hold(list);
     QVERIFY(!open_list_export(*context, host.get(), list)); // no scripted answer: cancelled
@@ -163,9 +169,14 @@ void ListExportTest::window_opens_with_its_defaults()
         QCOMPARE(progress->maximum(), 100);
         QCOMPARE(progress->value(), 0);
         QVERIFY(!context->state.export_running);
-        // Idle, 取消 closes the window.
+        // The modal list window does not block it: a click of the window system on 取消 reaches it, and
+        // idle, 取消 closes the window.
+        QCOMPARE(QApplication::activeModalWidget(), host.get());
+        QVERIFY(QTest::qWaitForWindowExposed(window));
         QPointer<ListExportWindow> watch(window);
-        control<QPushButton>(window, "取消按钮")->click();
+        auto* cancel = control<QPushButton>(window, "取消按钮");
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                          cancel->mapTo(window, cancel->rect().center()));
         flush_deletes();
         QVERIFY(watch.isNull());
     });
@@ -480,6 +491,36 @@ void ListExportTest::list_window_closed_during_the_export_cancels_it()
     QCOMPARE(folder_files(work->path()), QStringList());
 }
 
+void ListExportTest::list_window_deleted_during_the_export_ends_it()
+{
+    // A list big enough for the export to run pending events several times; a timer deletes the list's
+    // window (and with it the export window) from one of those rounds.
+    QVector<QStringList> rows;
+    for (int r = 0; r < 10000; ++r)
+        rows << QStringList(10, QString("cell %1").arg(r));
+    auto* holder = new QWidget;
+    QPointer<QWidget> holder_watch(holder);
+    auto* list = make_report_list(receipt_summary_columns(), rows, holder);
+    holder->show();
+    platform.dialogs.save_answers.enqueue(target("deleted.xlsx"));
+    QVERIFY(open_list_export(*context, holder, list));
+    QPointer<ListExportWindow> window(holder->findChild<ListExportWindow*>());
+    QVERIFY(window);
+    bool timer_started = false;
+    connect(control<QProgressBar>(window, "进度条1"), &QProgressBar::valueChanged, [&] {
+        if (!timer_started) {
+            timer_started = true;
+            QTimer::singleShot(0, [holder] { delete holder; });
+        }
+    });
+    control<QPushButton>(window, "导出按钮")->click();
+    QVERIFY(holder_watch.isNull());
+    QVERIFY(window.isNull());
+    QCOMPARE(platform.messages.texts(), QStringList());
+    QCOMPARE(folder_files(work->path()), QStringList());
+    QVERIFY(!context->state.export_running);
+}
+
 void ListExportTest::choosing_the_target_again()
 {
     run_in_host(make_receipt_summary_list(), target("first.xlsx"), [&](ListExportWindow* window) {
@@ -495,8 +536,8 @@ void ListExportTest::choosing_the_target_again()
         path->setText(target("typed"));
         control<QPushButton>(window, "导出按钮")->click();
     });
-    // A path typed into the box is taken as it stands.
-    QCOMPARE(folder_files(work->path()), QStringList({"typed"}));
+    // A name typed into the box without extension gets one too.
+    QCOMPARE(folder_files(work->path()), QStringList({"typed.xlsx"}));
 }
 
 void ListExportTest::empty_path_is_refused_and_the_window_stays_idle()

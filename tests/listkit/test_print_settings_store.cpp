@@ -308,6 +308,7 @@ private slots:
         QTest::newRow("line breaks") << "a\nb\r\nc";
         QTest::newRow("backslashes and quotes") << "\\n \"x\" \\";
         QTest::newRow("equals and brackets") << "[节]=值";
+        QTest::newRow("tab and other controls") << QString("a\tb") + QChar(0x1B) + QChar(0x2028) + "c\\u0041";
     }
 
     void ini_quoting()

@@ -933,6 +933,22 @@ private slots:
         QCOMPARE(job->source_list.window.data(), list_window->host.get());
     }
 
+    void a_builder_may_close_the_window_from_its_handler()
+    {
+        PrintSettingsWindow* window = open();
+        QPointer<QWidget> guard = window;
+        int built = 0;
+        window->set_report_builder([window, &built](const PrintJob&) {
+            ++built;
+            window->close();
+        });
+        click(window, "打印预览");
+        QCOMPARE(built, 1);
+        QVERIFY(!guard.isNull()); // deleted later, not inside its own handler
+        QTRY_VERIFY(guard.isNull());
+        QVERIFY(context->state.print_settings_window.isNull());
+    }
+
     void second_opening_replaces_the_window()
     {
         PrintSettingsWindow* first = open();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fake_certificate_printer.h"
 #include "fake_colour_dialog.h"
 #include "fake_font_dialog.h"
 #include "fake_window_list.h"
@@ -91,6 +92,7 @@ struct FakePlatform {
     FakeShell shell;
     FakeClock clock;
     FakeProgramExit exit;
+    FakeCertificatePrinter certificate_printer;
     FakeWindowList window_list;
     FakeFontDialog font_dialog;
     FakeColourDialog colour_dialog;
@@ -103,6 +105,7 @@ struct FakePlatform {
         services.shell = &shell;
         services.clock = &clock;
         services.exit = &exit;
+        services.certificate_printer = &certificate_printer;
         services.window_list = &window_list;
         services.font_dialog = &font_dialog;
         services.colour_dialog = &colour_dialog;
