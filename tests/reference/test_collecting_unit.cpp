@@ -14,10 +14,12 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -413,6 +415,54 @@ private slots:
         QCOMPARE(stored_unit(program).name, QStringLiteral("新开的交易市场"));
         QCOMPARE(program.context->state.unit_name, QStringLiteral("新开的交易市场"));
         QCOMPARE(window->status_pane_text(0), QStringLiteral("征收单位：新开的交易市场"));
+    }
+
+    void restored_incomplete_unit_is_asked_for()
+    {
+        TestProgram program;
+        QVERIFY(program.valid());
+        const auto window = start_logged_in(program);
+        // The archive holds a unit whose name is too short; the office has completed it since.
+        CollectingUnit unit = sample_unit;
+        unit.name = QStringLiteral("旧");
+        store_unit(program, unit);
+        QTemporaryDir target;
+        program.platform.dialogs.folder_answers.enqueue(target.path());
+        // The backup and restore dialogs are driven as an operator would: browse, start, close.
+        auto drive = [](const QString& start_caption) {
+            QTimer::singleShot(0, qApp, [start_caption] {
+                auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                if (!dialog)
+                    return;
+                dialog->findChild<QPushButton*>(QStringLiteral("浏览"))->click();
+                dialog->findChild<QPushButton*>(start_caption)->click();
+                dialog->reject();
+            });
+        };
+        drive(QStringLiteral("备 份"));
+        window->page_button(MainWindow::Function::Backup)->click();
+        const QStringList archives = QDir(target.path()).entryList({QStringLiteral("*.zip")});
+        QCOMPARE(archives.size(), 1);
+        store_unit(program, sample_unit);
+
+        program.platform.messages.clear();
+        program.platform.dialogs.open_answers.enqueue(target.filePath(archives.first()));
+        const auto login = log_in_when_dialog_opens(QStringLiteral("系统管理员"),
+                                                    QString::fromLatin1(TestProgram::operator_password));
+        QString shown_name;
+        ModalDriver<CollectingUnitDialog> unit_dialog([&](CollectingUnitDialog& dialog) {
+            shown_name = dialog.name_edit()->text();
+            dialog.name_edit()->setText(QStringLiteral("恢复后的市场"));
+            dialog.findChild<QPushButton*>(QStringLiteral("保存"))->click();
+        });
+        drive(QStringLiteral("恢  复"));
+        window->menu_action(MainWindow::Function::Restore)->trigger();
+        QVERIFY(login->acted());
+        QCOMPARE(unit_dialog.acted(), 1);
+        QCOMPARE(shown_name, QStringLiteral("旧"));
+        QVERIFY(program.platform.messages.texts().contains(incomplete));
+        QCOMPARE(stored_unit(program).name, QStringLiteral("恢复后的市场"));
+        QCOMPARE(program.context->state.unit_name, QStringLiteral("恢复后的市场"));
     }
 };
 
