@@ -8,6 +8,7 @@
 #include "platform/colour_dialog.h"
 #include "platform/file_dialogs.h"
 #include "platform/font_dialog.h"
+#include "platform/grid_printer.h"
 #include "platform/message_box.h"
 #include "platform/program_exit.h"
 #include "platform/shell.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv)
     QtWindowList window_list;
     QtFontDialogService font_dialog;
     QtColourDialogService colour_dialog;
+    QtGridPrinter grid_printer;
 
     auto context = std::make_unique<AppContext>();
     context->services.messages = &messages;
@@ -44,6 +46,7 @@ int main(int argc, char** argv)
     context->services.window_list = &window_list;
     context->services.font_dialog = &font_dialog;
     context->services.colour_dialog = &colour_dialog;
+    context->services.grid_printer = &grid_printer;
     context->paths.program_folder = QCoreApplication::applicationDirPath();
     remove_ini_leftovers(context->paths.program_ini_file());
     context->database_password = read_database_password(context->paths.program_ini_file());

@@ -342,8 +342,14 @@ std::function<void()> MainWindow::action_of(Function function)
         if (!context_.openers.taxpayer_register)
             return {};
         return [this] { context_.openers.taxpayer_register(this); };
-    case Function::RegistrationTypes: return {};
-    case Function::TaxItems: return {};
+    case Function::RegistrationTypes:
+        if (!context_.openers.registration_types)
+            return {};
+        return [this] { context_.openers.registration_types(this); };
+    case Function::TaxItems:
+        if (!context_.openers.tax_items)
+            return {};
+        return [this] { context_.openers.tax_items(this); };
     case Function::PrintPositions:
         return [this] {
             PrintMarginWindow window(context_, this);

@@ -2,6 +2,10 @@
 
 #include "certificates/certificate_form.h"
 #include "core/app_context.h"
+#include "reference/frequent_taxpayer_window.h"
+#include "reference/registration_type_window.h"
+#include "reference/tax_item_picker_dialog.h"
+#include "reference/tax_item_table_window.h"
 #include "reference/taxpayer_register_window.h"
 
 void install_window_openers(AppContext& context)
@@ -22,5 +26,22 @@ void install_window_openers(AppContext& context)
         TaxpayerRegisterWindow window(context, parent);
         window.exec();
         return window.pick();
+    };
+    openers.registration_types = [&context](QWidget* parent) {
+        RegistrationTypeWindow window(context, parent);
+        window.exec();
+    };
+    openers.tax_items = [&context](QWidget* parent) {
+        TaxItemTableWindow window(context, parent);
+        window.exec();
+    };
+    openers.frequent_taxpayers = [&context](QWidget* parent) {
+        FrequentTaxpayerWindow window(context, parent);
+        window.exec();
+    };
+    openers.pick_tax_item = [&context](QWidget* parent) -> std::optional<TaxItemPick> {
+        TaxItemPickerDialog picker(context, parent);
+        picker.exec();
+        return picker.picked();
     };
 }

@@ -20,6 +20,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTableWidget>
@@ -490,6 +491,33 @@ void CertificateForm::update_totals()
     const double total = grid_total(grid_->cells());
     total_label_->setText(money_text(total));
     capital_label_->setText(capital_money_text(total));
+}
+
+void CertificateForm::add_opener_item(QMenu* menu, const QString& caption,
+                                      const std::function<void(QWidget*)>& opener)
+{
+    QAction* action = menu->addAction(caption);
+    action->setEnabled(bool(opener));
+    connect(action, &QAction::triggered, this, [this, opener] {
+        if (opener)
+            opener(this);
+    });
+}
+
+void CertificateForm::pick_tax_item()
+{
+    if (!context_.openers.pick_tax_item)
+        return;
+    const std::optional<TaxItemPick> pick = context_.openers.pick_tax_item(this);
+    // The row is read after the picker closed; a pick lands only on an item row that still exists. These
+    // are program writes: the row's amounts follow at its next edit.
+    const int row = context_.state.tax_item_pick_row;
+    if (pick && row >= first_item_row && row < grid_->rowCount()) {
+        grid_->set_cell_text(row, tax_type_column, pick->tax_name);
+        grid_->set_cell_text(row, item_name_column, pick->item_name);
+        grid_->set_cell_text(row, tax_rate_column, pick->rate);
+    }
+    grid_->setFocus();
 }
 
 void CertificateForm::append_grid_row()

@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QVector>
 
+#include <functional>
+
 struct AppContext;
 class ItemGridWidget;
 class QAction;
@@ -13,6 +15,7 @@ class QComboBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QMenuBar;
 class QPushButton;
 class QTableWidget;
@@ -85,6 +88,10 @@ public slots:
     // Recomputes 合计标签 and 大写标簦 from column 7 of the grid.
     void update_totals();
 
+    // A double-click on an item row asked for a tax item: the picker runs, and its pick is written into
+    // the row of tax_item_pick_row; the grid gets the focus afterwards.
+    void pick_tax_item();
+
     // Menu 增删行.
     void append_grid_row();
     void insert_grid_row();
@@ -98,6 +105,8 @@ private:
     void show_message(const CertificateMessage& message);
     void build_toolbar(QWidget* area);
     QMenuBar* build_menus();
+    // A menu item that opens another feature's window through its opener; disabled without one.
+    void add_opener_item(QMenu* menu, const QString& caption, const std::function<void(QWidget*)>& opener);
     void build_form(QWidget* area);
     void fill_registration_types();
     void set_conversion_rate(const QString& rate);

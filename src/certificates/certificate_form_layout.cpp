@@ -111,21 +111,13 @@ QMenuBar* CertificateForm::build_menus()
 {
     auto* bar = new QMenuBar(this);
     QMenu* settings = bar->addMenu(QStringLiteral("设 置"));
-    // The windows these items open come with the reference data; until then the items stay disabled.
-    for (const QString& caption : {QStringLiteral("常用纳税人"), QStringLiteral("经济类型设置"),
-                                   QStringLiteral("税种品目设置")}) {
-        settings->addAction(caption)->setEnabled(false);
-    }
+    // 常用纳税人 opens the taxpayer register without a pick.
+    add_opener_item(settings, QStringLiteral("常用纳税人"), context_.openers.taxpayer_register);
+    add_opener_item(settings, QStringLiteral("经济类型设置"), context_.openers.registration_types);
+    add_opener_item(settings, QStringLiteral("税种品目设置"), context_.openers.tax_items);
     settings->addSeparator();
     connect(settings->addAction(QStringLiteral("打印边距定位")), &QAction::triggered, this,
             &CertificateForm::open_print_margins);
-    // 常用纳税人 opens the taxpayer register without a pick.
-    for (QAction* action : settings->actions()) {
-        if (action->text() == QStringLiteral("常用纳税人") && context_.openers.taxpayer_register) {
-            action->setEnabled(true);
-            connect(action, &QAction::triggered, this, [this] { context_.openers.taxpayer_register(this); });
-        }
-    }
 
     QMenu* rows = bar->addMenu(QStringLiteral("增删行"));
     connect(rows->addAction(QStringLiteral("插入行到尾部")), &QAction::triggered, this,
@@ -254,6 +246,7 @@ void CertificateForm::build_form(QWidget* area)
     grid_->set_conversion_rate_source([this] { return rate_edit_->text(); });
     connect(grid_, &ItemGridWidget::amounts_changed, this, &CertificateForm::update_totals);
     connect(grid_, &ItemGridWidget::focus_received, this, [this] { enter_moves_focus_ = false; });
+    connect(grid_, &ItemGridWidget::tax_item_pick_requested, this, &CertificateForm::pick_tax_item);
 
     QLabel* copy_label = new VerticalLabel(QStringLiteral("第一联 ：︵存根 ︶ 税务机关留存"), area);
     copy_label->setObjectName(QStringLiteral("透明标签30"));

@@ -77,7 +77,19 @@ private:
     QTimer timer_;
 };
 
-const QList<Function> wired_functions{Function::Certificates, Function::CollectingUnit, Function::Taxpayers, Function::Backup, Function::Restore, Function::Relogin,        Function::Operators,      Function::Password,
+// Closes the next modal window as soon as it is open and tells which window it was.
+void close_next_modal(QString* opened)
+{
+    QTimer::singleShot(0, qApp, [opened] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            if (opened)
+                *opened = QString::fromLatin1(dialog->metaObject()->className());
+            dialog->done(QDialog::Rejected);
+        }
+    });
+}
+
+const QList<Function> wired_functions{Function::RegistrationTypes, Function::TaxItems, Function::CollectingUnit, Function::Taxpayers, Function::Certificates, Function::Backup, Function::Restore, Function::Relogin,        Function::Operators,      Function::Password,
                                       Function::Initialisation, Function::ShowNavigation, Function::HideNavigation,
                                       Function::About,          Function::Help,           Function::Version,
                                       Function::BasicSettings,  Function::Exit,
@@ -364,21 +376,53 @@ private slots:
         const auto window = start_logged_in(program);
         program.context->state.tax_item_pick_mode = true;
         program.context->state.tax_item_pick_row = 3;
+        QString opened;
+        close_next_modal(&opened);
+        const ModalGuard guard(5000);
         if (from == QStringLiteral("handler")) {
             window->run_function(Function::TaxItems);
         } else if (from == QStringLiteral("menu")) {
-            // Enabled here as it will be once the tax item table is part of the program.
             QAction* action = window->menu_action(Function::TaxItems);
             QCOMPARE(action->text(), QStringLiteral("税种品目"));
-            action->setEnabled(true);
+            QVERIFY(action->isEnabled());
             action->trigger();
         } else {
             QAbstractButton* button = window->page_button(Function::TaxItems);
-            button->setEnabled(true);
+            QVERIFY(button->isEnabled());
             button->click();
         }
         QVERIFY(!program.context->state.tax_item_pick_mode);
         QCOMPARE(window->status_pane_text(3), QStringLiteral("税种品目税率设置！"));
+        QCOMPARE(opened, QStringLiteral("TaxItemTableWindow"));
+    }
+
+    void registration_types_open_their_window_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::newRow("menu 经济类型") << "menu";
+        QTest::newRow("page button 经济类型设置") << "page";
+    }
+
+    void registration_types_open_their_window()
+    {
+        QFETCH(QString, from);
+        TestProgram program;
+        QVERIFY(program.valid());
+        const auto window = start_logged_in(program);
+        window->run_function(Function::Version);
+        const QString pane = window->status_pane_text(3);
+        QString opened;
+        close_next_modal(&opened);
+        const ModalGuard guard(5000);
+        if (from == QStringLiteral("menu")) {
+            QAction* action = window->menu_action(Function::RegistrationTypes);
+            QCOMPARE(action->text(), QStringLiteral("经济类型"));
+            action->trigger();
+        } else {
+            window->page_button(Function::RegistrationTypes)->click();
+        }
+        QCOMPARE(opened, QStringLiteral("RegistrationTypeWindow"));
+        QCOMPARE(window->status_pane_text(3), pane);
     }
 
     void status_pane_3_data()
@@ -403,6 +447,7 @@ private slots:
         TestProgram program;
         QVERIFY(program.valid());
         const auto window = start_logged_in(program);
+        close_next_modal(nullptr);
         window->run_function(Function::TaxItems);
         const QString before = window->status_pane_text(3);
         // A function whose window exists opens it modally; the pane must show the text while it is open.

@@ -4,6 +4,7 @@
 #include "fake_colour_dialog.h"
 #include "fake_font_dialog.h"
 #include "fake_window_list.h"
+#include "fake_grid_printer.h"
 #include "platform/clock.h"
 #include "platform/file_dialogs.h"
 #include "platform/message_box.h"
@@ -96,6 +97,7 @@ struct FakePlatform {
     FakeWindowList window_list;
     FakeFontDialog font_dialog;
     FakeColourDialog colour_dialog;
+    FakeGridPrinter grid_printer;
 
     PlatformServices services()
     {
@@ -109,6 +111,7 @@ struct FakePlatform {
         services.window_list = &window_list;
         services.font_dialog = &font_dialog;
         services.colour_dialog = &colour_dialog;
+        services.grid_printer = &grid_printer;
         return services;
     }
 };

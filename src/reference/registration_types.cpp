@@ -1,0 +1,135 @@
+#include "reference/registration_types.h"
+
+#include "reference/row_updates.h"
+#include "store/database.h"
+#include "store/money.h"
+
+#include <cmath>
+
+namespace {
+
+const QString incomplete_new_text = QStringLiteral("输入不完整，请核对！");
+
+// A record ID is bound as text; the ID column's integer affinity compares it as a number.
+QVariant id_parameter(const QString& record_id)
+{
+    return record_id;
+}
+
+} // namespace
+
+QVector<RegistrationTypeRow> read_registration_types(Database& database)
+{
+    QVector<RegistrationTypeRow> rows;
+    const auto result = database.query(QStringLiteral("select * from 注册类型表 order by 编号"));
+    if (!result)
+        return rows;
+    for (int row = 0; row < result->row_count(); ++row) {
+        rows.append({result->text(row, QStringLiteral("编号")), result->text(row, QStringLiteral("注册类型")),
+                     result->text(row, QStringLiteral("状态")) == QStringLiteral("1"),
+                     result->text(row, QStringLiteral("ID"))});
+    }
+    return rows;
+}
+
+int read_max_registration_number(Database& database)
+{
+    const auto result = database.query(QStringLiteral("select max(编号) from 注册类型表"));
+    if (!result || result->empty())
+        return 0;
+    const double highest = text_to_number(result->text(0, 0));
+    if (!std::isfinite(highest) || std::fabs(highest) > 2147483647.0)
+        return 0;
+    return int(std::trunc(highest));
+}
+
+QString proposed_registration_number(int highest)
+{
+    const qint64 next = qint64(highest) + 1;
+    if (next < 0)
+        return QString::number(next);
+    return QStringLiteral("%1").arg(next, 3, 10, QLatin1Char('0'));
+}
+
+std::optional<int> registration_number(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty() || trimmed.size() > 9)
+        return std::nullopt;
+    for (const QChar c : trimmed) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    }
+    return trimmed.toInt();
+}
+
+RegistrationSaveOutcome save_registration_type(Database& database, const RegistrationBoxes& boxes)
+{
+    RegistrationSaveOutcome outcome;
+    const int highest = read_max_registration_number(database);
+    const bool number_blank = boxes.number.trimmed().isEmpty();
+    const bool incomplete = number_blank || boxes.name.trimmed().isEmpty();
+    const std::optional<int> number = registration_number(boxes.number);
+    if (!number_blank && !number) {
+        outcome.message = {QStringLiteral("编号必须是整数！")};
+        return outcome;
+    }
+    const int n = number.value_or(0);
+
+    if (double(n) - double(highest) > 1e-7) {
+        // A new type.
+        if (incomplete) {
+            outcome.message = {incomplete_new_text};
+            return outcome;
+        }
+        outcome.inserted = true;
+        outcome.focus_number = true;
+        outcome.written = database.execute(
+            QStringLiteral("insert into 注册类型表 (编号, 注册类型, 状态) values (?, ?, '1')"),
+            {n, boxes.name.trimmed()});
+        if (outcome.written) {
+            outcome.message = {QStringLiteral("添加注册类型库成功"), MessageIcon::Information, QStringLiteral("成功")};
+            outcome.clear_boxes = true;
+            outcome.reload = true;
+        } else {
+            outcome.message = {QStringLiteral("添加注册类型库失败"), MessageIcon::Information, QStringLiteral("失败")};
+        }
+        return outcome;
+    }
+
+    // An existing type: the row of 记录号框.
+    if (incomplete) {
+        outcome.message = {QStringLiteral("输入不完整！"), MessageIcon::Error, QStringLiteral("错误")};
+        return outcome;
+    }
+    outcome.written = database.execute(QStringLiteral("update 注册类型表 set 编号 = ?, 注册类型 = ? where ID = ?"),
+                                       {n, boxes.name, id_parameter(boxes.record_id)})
+                      && database.changed_rows() > 0;
+    outcome.message = outcome.written
+                          ? ReferenceMessage{QStringLiteral("修改注册类型库成功！"), MessageIcon::Information}
+                          : ReferenceMessage{QStringLiteral("修改注册类型库失败！"), MessageIcon::Error,
+                                             QStringLiteral("错误")};
+    outcome.reload = true;
+    return outcome;
+}
+
+int save_registration_rows(Database& database, const QVector<RegistrationTypeRow>& rows)
+{
+    QVector<RowUpdate> updates;
+    updates.reserve(rows.size());
+    for (const RegistrationTypeRow& row : rows) {
+        const std::optional<int> number = registration_number(row.number);
+        RowUpdate update{QStringLiteral("update 注册类型表 set 状态 = ?, 编号 = ?, 注册类型 = ? where ID = ?"),
+                         {row.in_use ? QStringLiteral("1") : QStringLiteral("0"), number.value_or(0), row.name,
+                          id_parameter(row.id)},
+                         number.has_value()};
+        updates.append(update);
+    }
+    return store_row_updates(database, updates);
+}
+
+bool delete_registration_type(Database& database, const QString& record_id)
+{
+    return database.execute(QStringLiteral("delete from 注册类型表 where ID = ?"), {id_parameter(record_id)})
+           && database.changed_rows() > 0;
+}
