@@ -11,6 +11,7 @@
 
 #include "app/main_window.h"
 #include "app/window_openers.h"
+#include "reference/frequent_taxpayer_window.h"
 #include "reference/taxpayer_register_window.h"
 #include "widgets/report_list_widget.h"
 
@@ -208,6 +209,37 @@ private slots:
         QCOMPARE(from_menu.acted(), 1);
         QVERIFY(still_open);
         QCOMPARE(taxpayer_texts(form), (QStringList{"", "", "", ""}));
+    }
+
+    void frequent_flags_window_opens_from_the_register()
+    {
+        PickSetup setup;
+        QVERIFY(setup.ready);
+        bool flags_window_seen = false;
+        QStringList codes_after;
+        ModalDriver<TaxpayerRegisterWindow> reg([&](TaxpayerRegisterWindow& window) {
+            QPushButton* flags = button(window, QStringLiteral("客户保存"));
+            QVERIFY(flags->isEnabled());
+            ModalDriver<FrequentTaxpayerWindow> frequent([&](FrequentTaxpayerWindow& flags_window) {
+                flags_window_seen = flags_window.parentWidget() == &window;
+                // The office marks C300 as frequent meanwhile.
+                QVERIFY(setup.program.open_database()->execute(
+                    QStringLiteral("UPDATE 客户 SET 状态 = '1' WHERE 纳税人代码 = 'C300'")));
+                flags_window.reject();
+            });
+            flags->click();
+            QCOMPARE(frequent.acted(), 1);
+            // Not reloaded on return: the new flag shows after the next load.
+            for (int row = 0; row < window.list()->row_count(); ++row)
+                codes_after << window.list()->cell_text(row, 0);
+            button(window, QStringLiteral("编辑"))->click();
+            codes_after << QStringLiteral("|") << QString::number(window.list()->row_count());
+            button(window, QStringLiteral("超级按钮2"))->click();
+        });
+        setup.program.context->openers.taxpayer_register(setup.form->form.get());
+        QCOMPARE(reg.acted(), 1);
+        QVERIFY(flags_window_seen);
+        QCOMPARE(codes_after, (QStringList{"a100", "B200", "Z900", "|", "4"}));
     }
 
     void look_up_button_without_the_register()
