@@ -72,3 +72,11 @@ void OptionalDateEdit::stepBy(int steps)
     }
     QDateEdit::stepBy(steps);
 }
+
+QAbstractSpinBox::StepEnabled OptionalDateEdit::stepEnabled() const
+{
+    // An empty box sits on the lowest date; either step fills it with today's date.
+    if (is_empty())
+        return StepUpEnabled | StepDownEnabled;
+    return QDateEdit::stepEnabled();
+}

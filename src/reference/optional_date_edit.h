@@ -24,6 +24,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void stepBy(int steps) override;
+    StepEnabled stepEnabled() const override;
 
 private:
     void start_from_today();
