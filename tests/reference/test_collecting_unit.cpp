@@ -394,6 +394,23 @@ private slots:
         QVERIFY(program.platform.messages.messages.isEmpty());
     }
 
+    void status_bar_keeps_the_name_of_the_start_up()
+    {
+        TestProgram program;
+        QVERIFY(program.valid());
+        const auto window = start_logged_in(program);
+        ModalDriver<CollectingUnitDialog> driver([](CollectingUnitDialog& dialog) {
+            dialog.name_edit()->setText(QStringLiteral("改名后的市场"));
+            dialog.findChild<QPushButton*>(QStringLiteral("保存"))->click();
+        });
+        window->menu_action(MainWindow::Function::CollectingUnit)->trigger();
+        QCOMPARE(driver.acted(), 1);
+        QVERIFY(!ModalDriver<CollectingUnitDialog>::visible_window());
+        QCOMPARE(program.context->state.unit_name, QStringLiteral("改名后的市场"));
+        QCOMPARE(window->status_pane_text(0), QStringLiteral("征收单位：示范二手车交易市场"));
+        QVERIFY(program.platform.messages.messages.isEmpty());
+    }
+
     void incomplete_name_is_asked_for_after_the_login()
     {
         TestProgram program;
