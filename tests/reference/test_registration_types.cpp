@@ -308,8 +308,13 @@ private slots:
         grid.item(2, number_column)->setText(QStringLiteral("20"));
         // One cell that is no number fails its row alone.
         grid.item(4, number_column)->setText(QStringLiteral("x4"));
+        // So does a row deleted since the load: its update changes no row.
+        {
+            const auto db = program.open_database();
+            QVERIFY(db->execute(QStringLiteral("delete from 注册类型表 where 注册类型 = '其他企业'")));
+        }
         click_button(&window, QStringLiteral("保存按钮1"));
-        QCOMPARE(program.platform.messages.texts(), QStringList{QStringLiteral("失败")});
+        QCOMPARE(program.platform.messages.texts(), (QStringList{QStringLiteral("失败"), QStringLiteral("失败")}));
         QCOMPARE(program.platform.messages.last().icon, MessageIcon::None);
         QCOMPARE(program.platform.messages.last().title, QString());
         QCOMPARE(program.scalar(QStringLiteral("select 状态 from 注册类型表 where 注册类型 = '个人'")), QStringLiteral("0"));
@@ -319,7 +324,8 @@ private slots:
                  QStringLiteral("20"));
         QCOMPARE(program.scalar(QStringLiteral("select 编号 from 注册类型表 where 注册类型 = '联营企业'")),
                  QStringLiteral("4"));
-        QCOMPARE(program.scalar(QStringLiteral("select count(*) from 注册类型表 where 状态 = '1'")), QStringLiteral("11"));
+        QCOMPARE(program.scalar(QStringLiteral("select count(*) from 注册类型表 where 状态 = '1'")), QStringLiteral("10"));
+        QCOMPARE(type_count(program), 11);
         // The grid is not reloaded: it still shows what was typed.
         QCOMPARE(grid.cell_text(4, number_column), QStringLiteral("x4"));
     }
