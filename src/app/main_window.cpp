@@ -11,6 +11,7 @@
 #include "operators/login_dialog.h"
 #include "operators/password_change_dialog.h"
 #include "operators/user_management_dialog.h"
+#include "reference/collecting_unit_dialog.h"
 #include "platform/fonts.h"
 #include "platform/message_box.h"
 #include "platform/program_exit.h"
@@ -340,7 +341,10 @@ std::function<void()> MainWindow::action_of(Function function)
     // The windows of these functions are not part of the program yet; each becomes one line here.
     case Function::CollectionDetails: return [this] { context_.openers.collection_details(this); };
     case Function::ReceiptStock: return {};
-    case Function::Taxpayers: return {};
+    case Function::Taxpayers:
+        if (!context_.openers.taxpayer_register)
+            return {};
+        return [this] { context_.openers.taxpayer_register(this); };
     case Function::RegistrationTypes:
         if (!context_.openers.registration_types)
             return {};
@@ -397,9 +401,12 @@ std::function<void()> MainWindow::action_of(Function function)
 
 CollectingUnitLauncher::Runner MainWindow::collecting_unit_runner()
 {
-    // The collecting-unit dialog is not part of the program yet: load_unit_info then only says that the
-    // details are incomplete, and the function stays disabled.
-    return {};
+    // The launcher that runs this dialog is handed to it, so the load_unit_info of its save asks for no
+    // second one.
+    return [this](QWidget* parent) {
+        CollectingUnitDialog dialog(context_, &collecting_unit_, parent);
+        dialog.exec();
+    };
 }
 
 bool MainWindow::run_login()

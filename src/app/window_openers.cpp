@@ -7,6 +7,7 @@
 #include "reference/registration_type_window.h"
 #include "reference/tax_item_picker_dialog.h"
 #include "reference/tax_item_table_window.h"
+#include "reference/taxpayer_register_window.h"
 
 void install_window_openers(AppContext& context)
 {
@@ -18,6 +19,18 @@ void install_window_openers(AppContext& context)
     openers.collection_details = [&context](QWidget* parent) {
         CollectionDetailsWindow window(context, parent);
         window.exec();
+    };
+    // The register opened without a pick never hands anything back.
+    openers.taxpayer_register = [&context](QWidget* parent) {
+        context.state.taxpayer_pick_mode = false;
+        TaxpayerRegisterWindow window(context, parent);
+        window.exec();
+    };
+    openers.pick_taxpayer = [&context](QWidget* parent) -> std::optional<TaxpayerPick> {
+        context.state.taxpayer_pick_mode = true;
+        TaxpayerRegisterWindow window(context, parent);
+        window.exec();
+        return window.pick();
     };
     openers.registration_types = [&context](QWidget* parent) {
         RegistrationTypeWindow window(context, parent);

@@ -205,6 +205,22 @@ void CertificateForm::find_by_receipt_number()
     load_certificate();
 }
 
+void CertificateForm::pick_taxpayer()
+{
+    if (!context_.openers.pick_taxpayer)
+        return;
+    context_.state.taxpayer_pick_mode = true;
+    const std::optional<TaxpayerPick> pick = context_.openers.pick_taxpayer(this);
+    if (!pick)
+        return;
+    // In the view state this changes only what the form shows; the registration type may be one that is
+    // not in the drop-down's list.
+    registration_combo_->setCurrentText(pick->registration_type);
+    taxpayer_code_edit_->setText(pick->code);
+    taxpayer_name_edit_->setText(pick->name);
+    address_edit_->setText(pick->address);
+}
+
 void CertificateForm::clear_header()
 {
     receipt_edit_->clear();

@@ -59,6 +59,8 @@ public slots:
     void show_next_certificate();
     // The find by the receipt number in 票据号框.
     void find_by_receipt_number();
+    // 查找按钮: asks the taxpayer register for a pick and writes what it hands back into the taxpayer boxes.
+    void pick_taxpayer();
     // 添加: starts a new certificate with its defaults, in the edit state.
     void start_new_certificate();
     // 汇总: opens the collection details, unless they are open already (this form came from them).

@@ -137,10 +137,8 @@ QMenuBar* CertificateForm::build_menus()
 {
     auto* bar = new QMenuBar(this);
     QMenu* settings = bar->addMenu(QStringLiteral("设 置"));
-    // The windows these items open come with the reference data; until then the items stay disabled.
-    for (const QString& caption : {QStringLiteral("常用纳税人")}) {
-        settings->addAction(caption)->setEnabled(false);
-    }
+    // 常用纳税人 opens the taxpayer register without a pick.
+    add_opener_item(settings, QStringLiteral("常用纳税人"), context_.openers.taxpayer_register);
     add_opener_item(settings, QStringLiteral("经济类型设置"), context_.openers.registration_types);
     add_opener_item(settings, QStringLiteral("税种品目设置"), context_.openers.tax_items);
     settings->addSeparator();
@@ -255,8 +253,9 @@ void CertificateForm::build_form(QWidget* area)
     taxpayer_code_edit_ = add_edit(area, QStringLiteral("纳税人代码框"), 88, 133, 180);
     find_taxpayer_button_ = add_button(area, QStringLiteral("查找按钮"), QString(), 270, 133, 24, 25);
     find_taxpayer_button_->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    // The taxpayer register comes with the reference data; until then the pick stays disabled.
-    find_taxpayer_button_->setEnabled(false);
+    // The taxpayer pick, enabled in both states while the register is part of the program.
+    find_taxpayer_button_->setEnabled(bool(context_.openers.pick_taxpayer));
+    connect(find_taxpayer_button_, &QPushButton::clicked, this, &CertificateForm::pick_taxpayer);
     add_label(area, QStringLiteral("纳税人名称"), 306, 133, 66);
     taxpayer_name_edit_ = add_edit(area, QStringLiteral("纳税人名称框"), 374, 133, 420);
 

@@ -3,11 +3,13 @@
 
 #include "fixture.h"
 #include "login_helpers.h"
+#include "modal_driver.h"
 
 #include "app/about_box.h"
 #include "app/main_window.h"
 #include "app/navigation_panel.h"
 #include "operators/login_dialog.h"
+#include "reference/collecting_unit_dialog.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -87,7 +89,7 @@ void close_next_modal(QString* opened)
     });
 }
 
-const QList<Function> wired_functions{Function::RegistrationTypes, Function::TaxItems, Function::Certificates, Function::CollectionDetails, Function::Backup, Function::Restore, Function::Relogin,        Function::Operators,      Function::Password,
+const QList<Function> wired_functions{Function::RegistrationTypes, Function::TaxItems, Function::CollectingUnit, Function::Taxpayers, Function::Certificates, Function::CollectionDetails, Function::Backup, Function::Restore, Function::Relogin,        Function::Operators,      Function::Password,
                                       Function::Initialisation, Function::ShowNavigation, Function::HideNavigation,
                                       Function::About,          Function::Help,           Function::Version,
                                       Function::BasicSettings,  Function::Exit,
@@ -799,7 +801,10 @@ private slots:
             QVERIFY(db);
             QVERIFY(db->execute(QStringLiteral("UPDATE 单位信息 SET 单位名称 = '甲' WHERE ID = 1")));
         }
+        // The collecting-unit dialog opens after the message; the operator closes it without saving.
+        ModalDriver<CollectingUnitDialog> unit_dialog([](CollectingUnitDialog& dialog) { dialog.reject(); });
         const auto window = start_logged_in(program);
+        QCOMPARE(unit_dialog.acted(), 1);
         QCOMPARE(program.platform.messages.texts(), QStringList{QStringLiteral("单位基本信息未设置完整，请设置！")});
         QCOMPARE(window->status_pane_text(0), QStringLiteral("征收单位：甲"));
         QCOMPARE(window->status_pane_text(1), QStringLiteral("操作员：系统管理员"));
