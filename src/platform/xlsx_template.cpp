@@ -21,8 +21,8 @@ namespace {
 const QString relationship_namespace =
     QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
 
-// A small element tree of one XML part: enough to rewrite a worksheet and write it back unchanged
-// elsewhere. Namespace declarations stay ordinary attributes, so prefixes come back as they were.
+// A small element tree of one XML part, for the package's small parts (relationships, content types, the
+// workbook). Namespace declarations stay ordinary attributes, so prefixes come back as they were.
 struct Node {
     QString name;
     QXmlStreamAttributes attributes;
@@ -36,26 +36,9 @@ struct Node {
                 return &node;
         return nullptr;
     }
-    Node* child(const QString& child_name)
-    {
-        for (Node& node : children)
-            if (node.name == child_name)
-                return &node;
-        return nullptr;
-    }
     QString attribute(const QString& attribute_name) const
     {
         return attributes.value(attribute_name).toString();
-    }
-    void set_attribute(const QString& attribute_name, const QString& value)
-    {
-        for (QXmlStreamAttribute& attribute : attributes) {
-            if (attribute.qualifiedName() == attribute_name) {
-                attribute = QXmlStreamAttribute(attribute_name, value);
-                return;
-            }
-        }
-        attributes.append(attribute_name, value);
     }
 };
 
@@ -176,145 +159,240 @@ QString xml_text(const QString& text)
     return result;
 }
 
-Node string_cell(const QString& reference, const QString& style, const QString& text)
-{
-    Node cell;
-    cell.name = QStringLiteral("c");
-    cell.attributes.append(QStringLiteral("r"), reference);
-    if (!style.isEmpty())
-        cell.attributes.append(QStringLiteral("s"), style);
-    const QString clean = xml_text(text);
-    if (clean.isEmpty())
-        return cell;
-    cell.attributes.append(QStringLiteral("t"), QStringLiteral("inlineStr"));
-    Node inline_string;
-    inline_string.name = QStringLiteral("is");
-    Node t;
-    t.name = QStringLiteral("t");
-    if (clean.trimmed() != clean)
-        t.attributes.append(QStringLiteral("xml:space"), QStringLiteral("preserve"));
-    t.text = clean;
-    inline_string.children.append(t);
-    cell.children.append(inline_string);
-    return cell;
-}
+// The sheet is rewritten in one pass: the reader's tokens are copied to the output as they come, except
+// the dimension, the rows (the template's rows are kept as what a filled row needs: attributes, and each
+// cell's column and style) and the merges. The output is written by hand: a sheet of many thousand rows
+// is written many times faster than through an element tree or QXmlStreamWriter.
 
-// The cells of a template row by column.
-QMap<int, const Node*> cells_by_column(const Node& row)
+void append_escaped(QByteArray& out, QStringView text, bool attribute)
 {
-    QMap<int, const Node*> cells;
-    int next = 0;
-    for (const Node& cell : row.children) {
-        if (cell.name != QLatin1String("c"))
-            continue;
-        const CellReference reference = parse_reference(cell.attribute(QStringLiteral("r")));
-        const int column = reference.column >= 0 ? reference.column : next;
-        cells.insert(column, &cell);
-        next = column + 1;
-    }
-    return cells;
-}
-
-Node filled_row(const Node& base, bool same_row, int row_number, const QStringList& texts)
-{
-    Node row;
-    row.name = base.name.isEmpty() ? QStringLiteral("row") : base.name;
-    row.attributes = base.attributes;
-    row.set_attribute(QStringLiteral("r"), QString::number(row_number));
-    const QMap<int, const Node*> template_cells = cells_by_column(base);
-    QList<int> columns = template_cells.keys();
-    for (int column = 0; column < texts.size(); ++column)
-        if (!template_cells.contains(column))
-            columns.append(column);
-    std::sort(columns.begin(), columns.end());
-    for (const int column : columns) {
-        const QString reference = xlsx_column_name(column) + QString::number(row_number);
-        const Node* template_cell = template_cells.value(column, nullptr);
-        const QString style = template_cell ? template_cell->attribute(QStringLiteral("s")) : QString();
-        if (column < texts.size()) {
-            if (texts.at(column).isEmpty() && !template_cell)
-                continue;
-            row.children.append(string_cell(reference, style, texts.at(column)));
-        } else if (same_row) {
-            row.children.append(*template_cell);
-        } else {
-            row.children.append(string_cell(reference, style, QString()));
+    QString escaped;
+    escaped.reserve(text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '&': escaped += QLatin1String("&amp;"); break;
+        case '<': escaped += QLatin1String("&lt;"); break;
+        case '>': escaped += QLatin1String("&gt;"); break;
+        case '"':
+            if (attribute) {
+                escaped += QLatin1String("&quot;");
+                break;
+            }
+            escaped += c;
+            break;
+        case '\t':
+        case '\n':
+        case '\r':
+            if (attribute) {
+                escaped += QStringLiteral("&#%1;").arg(int(c.unicode()));
+                break;
+            }
+            escaped += c;
+            break;
+        default: escaped += c;
         }
+    }
+    out += escaped.toUtf8();
+}
+
+void append_start(QByteArray& out, QStringView name, const QXmlStreamAttributes& attributes, bool empty = false)
+{
+    out += '<';
+    out += name.toUtf8();
+    for (const QXmlStreamAttribute& attribute : attributes) {
+        out += ' ';
+        out += attribute.qualifiedName().toUtf8();
+        out += "=\"";
+        append_escaped(out, attribute.value(), true);
+        out += '"';
+    }
+    out += empty ? "/>" : ">";
+}
+
+void append_end(QByteArray& out, QStringView name)
+{
+    out += "</";
+    out += name.toUtf8();
+    out += '>';
+}
+
+QXmlStreamAttributes with_attribute(QXmlStreamAttributes attributes, const QString& name, const QString& value)
+{
+    for (QXmlStreamAttribute& attribute : attributes) {
+        if (attribute.qualifiedName() == name) {
+            attribute = QXmlStreamAttribute(name, value);
+            return attributes;
+        }
+    }
+    attributes.append(name, value);
+    return attributes;
+}
+
+// A row of the template as a filled row needs it; the cells of a row that is kept as it stands are also
+// kept as their XML.
+struct TemplateCell {
+    int column = 0;
+    QString style;
+};
+
+struct TemplateRow {
+    int number = 0;
+    QXmlStreamAttributes attributes;
+    QVector<TemplateCell> cells;
+    QByteArray xml; // the row's cells as they stand, for a row kept unchanged
+};
+
+// Copies the current element of the reader (just started) with everything in it to `out`.
+void copy_element(QXmlStreamReader& reader, QByteArray& out)
+{
+    int depth = 0;
+    do {
+        if (reader.isStartElement()) {
+            append_start(out, reader.qualifiedName(), reader.attributes());
+            ++depth;
+        } else if (reader.isEndElement()) {
+            append_end(out, reader.qualifiedName());
+            --depth;
+        } else if (reader.isCharacters()) {
+            append_escaped(out, reader.text(), false);
+        }
+        if (depth == 0)
+            break;
+        reader.readNext();
+    } while (!reader.atEnd());
+}
+
+TemplateRow read_row(QXmlStreamReader& reader, int number, bool keep_xml)
+{
+    TemplateRow row;
+    row.number = number;
+    row.attributes = reader.attributes();
+    int next = 0;
+    while (reader.readNextStartElement()) {
+        if (reader.qualifiedName() != QLatin1String("c")) {
+            reader.skipCurrentElement();
+            continue;
+        }
+        const CellReference reference = parse_reference(reader.attributes().value(QStringLiteral("r")).toString());
+        TemplateCell cell;
+        cell.column = reference.column >= 0 ? reference.column : next;
+        cell.style = reader.attributes().value(QStringLiteral("s")).toString();
+        next = cell.column + 1;
+        row.cells.append(cell);
+        if (keep_xml)
+            copy_element(reader, row.xml);
+        else
+            reader.skipCurrentElement();
     }
     return row;
 }
 
-void fill_rows(Node& sheet_data, int first_row, const QVector<QStringList>& rows, int row_count)
+void append_filled_row(QByteArray& out, const TemplateRow* base, int number, const QStringList& texts)
 {
-    QHash<int, const Node*> template_rows;
-    const Node* last_template_row = nullptr;
-    int last_number = 0;
-    int next = 1;
-    for (const Node& row : sheet_data.children) {
-        if (row.name != QLatin1String("row"))
-            continue;
-        const int number = row.attributes.hasAttribute(QStringLiteral("r"))
-                               ? row.attribute(QStringLiteral("r")).toInt()
-                               : next;
-        template_rows.insert(number, &row);
-        if (number >= last_number) {
-            last_number = number;
-            last_template_row = &row;
+    const QString row_number = QString::number(number);
+    append_start(out, u"row", with_attribute(base ? base->attributes : QXmlStreamAttributes(), "r", row_number));
+    QMap<int, QString> styles;
+    if (base)
+        for (const TemplateCell& cell : base->cells)
+            styles.insert(cell.column, cell.style);
+    for (int column = 0; column < texts.size(); ++column)
+        if (!styles.contains(column) && !texts.at(column).isEmpty())
+            styles.insert(column, QString());
+    for (auto it = styles.cbegin(); it != styles.cend(); ++it) {
+        const int column = it.key();
+        out += "<c r=\"";
+        out += xlsx_column_name(column).toLatin1();
+        out += row_number.toLatin1();
+        out += '"';
+        if (!it.value().isEmpty()) {
+            out += " s=\"";
+            append_escaped(out, it.value(), true);
+            out += '"';
         }
-        next = number + 1;
+        const QString text = column < texts.size() ? xml_text(texts.at(column)) : QString();
+        if (text.isEmpty()) {
+            out += "/>";
+            continue;
+        }
+        out += text.trimmed() == text ? " t=\"inlineStr\"><is><t>" : " t=\"inlineStr\"><is><t xml:space=\"preserve\">";
+        append_escaped(out, text, false);
+        out += "</t></is></c>";
     }
+    append_end(out, u"row");
+}
 
-    const Node empty_row;
-    QVector<Node> filled;
+// Writes the rows 1 .. row_count of the filled sheet.
+void write_rows(QByteArray& out, const QVector<TemplateRow>& template_rows, int first_row,
+                const QVector<QStringList>& rows, int row_count)
+{
+    QHash<int, const TemplateRow*> by_number;
+    const TemplateRow* last = nullptr;
+    for (const TemplateRow& row : template_rows) {
+        by_number.insert(row.number, &row);
+        if (!last || row.number >= last->number)
+            last = &row;
+    }
     for (int index = 0; index < row_count; ++index) {
         const int number = index + 1;
-        const Node* template_row = template_rows.value(number, nullptr);
+        const TemplateRow* template_row = by_number.value(number, nullptr);
         const int data_index = index - first_row;
         if (data_index < 0 || data_index >= rows.size()) {
-            if (template_row)
-                filled.append(*template_row);
+            if (template_row) {
+                append_start(out, u"row", template_row->attributes);
+                out += template_row->xml;
+                append_end(out, u"row");
+            }
             continue;
         }
-        const Node* base = template_row ? template_row : last_template_row;
-        filled.append(filled_row(base ? *base : empty_row, template_row != nullptr, number, rows.at(data_index)));
-    }
-    sheet_data.children = std::move(filled);
-}
-
-// Merges reaching into a dropped row go with it.
-void drop_merges_below(Node& worksheet, int row_count)
-{
-    for (qsizetype i = 0; i < worksheet.children.size(); ++i) {
-        Node& merges = worksheet.children[i];
-        if (merges.name != QLatin1String("mergeCells"))
-            continue;
-        QVector<Node> kept;
-        for (const Node& merge : merges.children) {
-            const QString last = merge.attribute(QStringLiteral("ref")).section(':', -1);
-            if (parse_reference(last).row <= row_count)
-                kept.append(merge);
-        }
-        merges.children = kept;
-        if (kept.isEmpty()) {
-            worksheet.children.removeAt(i);
-            return;
-        }
-        merges.set_attribute(QStringLiteral("count"), QString::number(kept.size()));
-        return;
+        append_filled_row(out, template_row ? template_row : last, number, rows.at(data_index));
     }
 }
 
-void update_dimension(Node& worksheet, int row_count)
+// True when the sheet is well-formed XML whose root holds the rows element.
+bool sheet_readable(const QByteArray& sheet_xml)
 {
-    Node* dimension = worksheet.child(QStringLiteral("dimension"));
-    if (!dimension)
-        return;
-    const QString reference = dimension->attribute(QStringLiteral("ref"));
+    QXmlStreamReader reader(sheet_xml);
+    bool have_sheet_data = false;
+    int depth = 0;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement()) {
+            have_sheet_data = have_sheet_data || (depth == 1 && reader.name() == QLatin1String("sheetData"));
+            ++depth;
+        } else if (reader.isEndElement()) {
+            --depth;
+        }
+    }
+    return !reader.hasError() && have_sheet_data;
+}
+
+QString dimension_reference(const QString& reference, int row_count)
+{
+    if (row_count <= 0)
+        return QStringLiteral("A1");
     const CellReference end = parse_reference(reference.section(':', -1));
-    const QString last_column = xlsx_column_name(std::max(end.column, 0));
-    dimension->set_attribute(QStringLiteral("ref"), row_count <= 0 ? QStringLiteral("A1")
-                                                                   : QStringLiteral("A1:") + last_column
-                                                                         + QString::number(row_count));
+    return QStringLiteral("A1:") + xlsx_column_name(std::max(end.column, 0)) + QString::number(row_count);
+}
+
+// Copies the merges that end at or above the last kept row.
+void copy_merges(QXmlStreamReader& reader, QByteArray& out, int row_count)
+{
+    QStringList kept;
+    while (reader.readNextStartElement()) {
+        const QString reference = reader.attributes().value(QStringLiteral("ref")).toString();
+        if (parse_reference(reference.section(':', -1)).row <= row_count)
+            kept << reference;
+        reader.skipCurrentElement();
+    }
+    if (kept.isEmpty())
+        return;
+    out += "<mergeCells count=\"" + QByteArray::number(kept.size()) + "\">";
+    for (const QString& reference : kept) {
+        out += "<mergeCell ref=\"";
+        append_escaped(out, reference, true);
+        out += "\"/>";
+    }
+    out += "</mergeCells>";
 }
 
 struct ZipCloser {
@@ -396,17 +474,62 @@ QString xlsx_column_name(int column)
 QByteArray fill_sheet_xml(const QByteArray& sheet_xml, int first_row, const QVector<QStringList>& rows,
                           int row_count)
 {
-    std::optional<Document> document = parse(sheet_xml);
-    if (!document)
+    QXmlStreamReader reader(sheet_xml);
+    reader.setNamespaceProcessing(false);
+    QByteArray out;
+    out.reserve(sheet_xml.size() / 2 + rows.size() * 800);
+    out += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+    bool have_sheet_data = false;
+    int depth = 0;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement()) {
+            const QStringView name = reader.qualifiedName();
+            if (depth == 1 && name == QLatin1String("dimension")) {
+                const QString reference = reader.attributes().value(QStringLiteral("ref")).toString();
+                append_start(out, name, with_attribute(reader.attributes(), "ref", dimension_reference(reference, row_count)), true);
+                reader.skipCurrentElement();
+                continue;
+            }
+            if (depth == 1 && name == QLatin1String("sheetData")) {
+                have_sheet_data = true;
+                append_start(out, name, reader.attributes());
+                QVector<TemplateRow> template_rows;
+                int next = 1;
+                while (reader.readNextStartElement()) {
+                    if (reader.qualifiedName() != QLatin1String("row")) {
+                        reader.skipCurrentElement();
+                        continue;
+                    }
+                    const QStringView r = reader.attributes().value(QStringLiteral("r"));
+                    const int number = r.isEmpty() ? next : r.toInt();
+                    next = number + 1;
+                    // Rows above the data and rows kept after it stand as they are; the others only lend
+                    // their styles (the last one also to the rows past the template's end).
+                    const bool kept = number <= first_row
+                                      || (number > first_row + rows.size() && number <= row_count);
+                    template_rows.append(read_row(reader, number, kept));
+                }
+                write_rows(out, template_rows, first_row, rows, row_count);
+                append_end(out, u"sheetData");
+                continue;
+            }
+            if (depth == 1 && name == QLatin1String("mergeCells")) {
+                copy_merges(reader, out, row_count);
+                continue;
+            }
+            append_start(out, name, reader.attributes());
+            ++depth;
+        } else if (reader.isEndElement()) {
+            append_end(out, reader.qualifiedName());
+            --depth;
+        } else if (reader.isCharacters()) {
+            append_escaped(out, reader.text(), false);
+        }
+    }
+    if (reader.hasError() || !have_sheet_data)
         return {};
-    Node& worksheet = document->root;
-    Node* sheet_data = worksheet.child(QStringLiteral("sheetData"));
-    if (!sheet_data)
-        return {};
-    fill_rows(*sheet_data, first_row, rows, row_count);
-    drop_merges_below(worksheet, row_count);
-    update_dimension(worksheet, row_count);
-    return serialise(*document);
+    return out;
 }
 
 bool XlsxTemplate::load(const QString& path, QString* error)
@@ -478,8 +601,7 @@ bool XlsxTemplate::load(const QString& path, QString* error)
         set_error(error, QStringLiteral("first sheet not found"));
         return false;
     }
-    const std::optional<Document> sheet = parse(by_name.value(sheet_part_));
-    if (!sheet || !sheet->root.child(QStringLiteral("sheetData"))) {
+    if (!sheet_readable(by_name.value(sheet_part_))) {
         set_error(error, QStringLiteral("first sheet unreadable"));
         return false;
     }

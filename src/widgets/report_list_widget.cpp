@@ -4,6 +4,26 @@
 
 #include <algorithm>
 
+namespace {
+
+// A row of the list. A cell without an alignment of its own is aligned as its column's header item, so a
+// long list keeps no alignment per cell (a fill of 100,000 rows of 14 columns would otherwise make 1.4
+// million of them), and the alignment stays with the column whatever is written into the cells.
+class ReportListItem : public QTreeWidgetItem {
+public:
+    explicit ReportListItem(const QStringList& texts) : QTreeWidgetItem(texts) {}
+
+    QVariant data(int column, int role) const override
+    {
+        QVariant value = QTreeWidgetItem::data(column, role);
+        if (role == Qt::TextAlignmentRole && !value.isValid() && treeWidget())
+            return treeWidget()->headerItem()->data(column, role);
+        return value;
+    }
+};
+
+} // namespace
+
 ReportListWidget::ReportListWidget(const QString& name, QWidget* parent) : QTreeWidget(parent)
 {
     setObjectName(name);
@@ -63,9 +83,7 @@ QTreeWidgetItem* ReportListWidget::make_item(const QStringList& texts) const
 {
     const int count = columnCount();
     // All texts at once: one allocation for the row instead of one change per cell.
-    auto* item = new QTreeWidgetItem(texts.size() > count ? texts.mid(0, count) : texts);
-    for (int c = 0; c < count; ++c)
-        item->setTextAlignment(c, qt_alignment(alignments_.value(c, 0)));
+    auto* item = new ReportListItem(texts.size() > count ? texts.mid(0, count) : texts);
     if (check_boxes_) {
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(0, Qt::Unchecked);

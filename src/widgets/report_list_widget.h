@@ -14,8 +14,8 @@ struct ReportColumn {
 
 // The report list of the program's list windows: a QTreeWidget in report view (a flat list of rows with a
 // header, no root decoration, full-row selection, uniform row heights). Each column's alignment is set on
-// its header item and on every cell, so a reader of the list (the list toolkit's ReportList) finds it in
-// the header data. Rows are added in one batch: adding them one by one makes the view lay out again for
+// its header item, so a reader of the list (the list toolkit's ReportList) finds it in the header data,
+// and every cell reports it as its own. Rows are added in one batch: adding them one by one makes the view lay out again for
 // each of them.
 //
 // Usage:
