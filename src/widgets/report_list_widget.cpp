@@ -1,0 +1,169 @@
+#include "widgets/report_list_widget.h"
+
+#include <QHeaderView>
+
+#include <algorithm>
+
+ReportListWidget::ReportListWidget(const QString& name, QWidget* parent) : QTreeWidget(parent)
+{
+    setObjectName(name);
+    setAccessibleName(name);
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setAllColumnsShowFocus(true);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSortingEnabled(false);
+    header()->setStretchLastSection(false);
+    header()->setSectionsMovable(false);
+}
+
+Qt::Alignment ReportListWidget::qt_alignment(int alignment)
+{
+    switch (alignment) {
+    case 1:
+        return Qt::AlignHCenter | Qt::AlignVCenter;
+    case 2:
+        return Qt::AlignRight | Qt::AlignVCenter;
+    default:
+        return Qt::AlignLeft | Qt::AlignVCenter;
+    }
+}
+
+void ReportListWidget::set_columns(const QVector<ReportColumn>& columns)
+{
+    clear();
+    alignments_.clear();
+    setColumnCount(int(columns.size()));
+    QStringList titles;
+    for (const ReportColumn& column : columns)
+        titles << column.title;
+    setHeaderLabels(titles);
+    QTreeWidgetItem* head = headerItem();
+    for (int c = 0; c < columns.size(); ++c) {
+        alignments_ << columns[c].alignment;
+        head->setTextAlignment(c, qt_alignment(columns[c].alignment));
+        setColumnWidth(c, std::max(0, columns[c].width));
+        setColumnHidden(c, columns[c].width <= 0);
+    }
+}
+
+QVector<ReportColumn> ReportListWidget::columns() const
+{
+    QVector<ReportColumn> result;
+    const QTreeWidgetItem* head = headerItem();
+    for (int c = 0; c < columnCount(); ++c)
+        result.append({head->text(c), isColumnHidden(c) ? 0 : columnWidth(c), alignments_.value(c, 0)});
+    return result;
+}
+
+QTreeWidgetItem* ReportListWidget::make_item(const QStringList& texts) const
+{
+    auto* item = new QTreeWidgetItem();
+    const int count = columnCount();
+    for (int c = 0; c < count; ++c) {
+        if (c < texts.size())
+            item->setText(c, texts[c]);
+        item->setTextAlignment(c, qt_alignment(alignments_.value(c, 0)));
+    }
+    if (check_boxes_) {
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(0, Qt::Unchecked);
+    }
+    return item;
+}
+
+void ReportListWidget::set_rows(const QVector<QStringList>& rows)
+{
+    clear_rows();
+    append_rows(rows);
+}
+
+void ReportListWidget::append_rows(const QVector<QStringList>& rows)
+{
+    if (rows.isEmpty())
+        return;
+    QList<QTreeWidgetItem*> items;
+    items.reserve(rows.size());
+    for (const QStringList& row : rows)
+        items << make_item(row);
+    addTopLevelItems(items);
+}
+
+void ReportListWidget::clear_rows()
+{
+    clear();
+}
+
+QTreeWidgetItem* ReportListWidget::row_item(int row) const
+{
+    return row >= 0 && row < topLevelItemCount() ? topLevelItem(row) : nullptr;
+}
+
+QString ReportListWidget::cell_text(int row, int column) const
+{
+    const QTreeWidgetItem* item = row_item(row);
+    return item && column >= 0 && column < columnCount() ? item->text(column) : QString();
+}
+
+QStringList ReportListWidget::row_texts(int row) const
+{
+    QStringList texts;
+    const QTreeWidgetItem* item = row_item(row);
+    if (!item)
+        return texts;
+    for (int c = 0; c < columnCount(); ++c)
+        texts << item->text(c);
+    return texts;
+}
+
+void ReportListWidget::set_row_texts(int row, const QStringList& texts)
+{
+    QTreeWidgetItem* item = row_item(row);
+    if (!item)
+        return;
+    for (int c = 0; c < columnCount(); ++c) {
+        const QString text = texts.value(c);
+        if (item->text(c) != text)
+            item->setText(c, text);
+    }
+}
+
+bool ReportListWidget::is_row_checked(int row) const
+{
+    const QTreeWidgetItem* item = row_item(row);
+    return item && item->checkState(0) == Qt::Checked;
+}
+
+void ReportListWidget::set_row_checked(int row, bool checked)
+{
+    if (QTreeWidgetItem* item = row_item(row)) {
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
+    }
+}
+
+QList<int> ReportListWidget::selected_rows() const
+{
+    QList<int> rows;
+    for (const QModelIndex& index : selectionModel()->selectedRows(0))
+        if (!index.parent().isValid())
+            rows << index.row();
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+int ReportListWidget::current_row() const
+{
+    const QModelIndex index = currentIndex();
+    return index.isValid() && !index.parent().isValid() ? index.row() : -1;
+}
+
+void ReportListWidget::select_row(int row)
+{
+    if (QTreeWidgetItem* item = row_item(row)) {
+        setCurrentItem(item, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+}
