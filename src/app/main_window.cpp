@@ -10,6 +10,7 @@
 #include "operators/login_dialog.h"
 #include "operators/password_change_dialog.h"
 #include "operators/user_management_dialog.h"
+#include "receipts/receipt_stock_summary_window.h"
 #include "platform/fonts.h"
 #include "platform/message_box.h"
 #include "platform/program_exit.h"
@@ -335,7 +336,7 @@ std::function<void()> MainWindow::action_of(Function function)
     switch (function) {
     // The windows of these functions are not part of the program yet; each becomes one line here.
     case Function::CollectionDetails: return {};
-    case Function::ReceiptStock: return {};
+    case Function::ReceiptStock: return [this] { ReceiptStockSummaryWindow window(context_, this); window.exec(); };
     case Function::Taxpayers: return {};
     case Function::RegistrationTypes: return {};
     case Function::TaxItems: return {};

@@ -67,11 +67,11 @@ QString contains_pattern(const QString& key)
 const QVector<ReceiptColumnLayout>& receipt_list_columns()
 {
     static const QVector<ReceiptColumnLayout> columns{
-        {QStringLiteral("领购日期"), 110, Qt::AlignLeft},   {QStringLiteral("税票类别"), 80, Qt::AlignLeft},
-        {QStringLiteral("类别名称"), 180, Qt::AlignLeft},   {QStringLiteral("税票号码"), 100, Qt::AlignLeft},
-        {QStringLiteral("税票状态"), 60, Qt::AlignHCenter}, {QStringLiteral("开单日期"), 110, Qt::AlignLeft},
-        {QStringLiteral("纳税人名称"), 150, Qt::AlignLeft}, {QStringLiteral("金额"), 80, Qt::AlignRight},
-        {QStringLiteral("ID"), 40, Qt::AlignLeft},          {QStringLiteral("说明"), 100, Qt::AlignLeft},
+        {QStringLiteral("领购日期"), 110, 0},   {QStringLiteral("税票类别"), 80, 0},
+        {QStringLiteral("类别名称"), 180, 0},   {QStringLiteral("税票号码"), 100, 0},
+        {QStringLiteral("税票状态"), 60, 1}, {QStringLiteral("开单日期"), 110, 0},
+        {QStringLiteral("纳税人名称"), 150, 0}, {QStringLiteral("金额"), 80, 2},
+        {QStringLiteral("ID"), 40, 0},          {QStringLiteral("说明"), 100, 0},
     };
     return columns;
 }

@@ -30,11 +30,11 @@ enum Column {
 };
 } // namespace receipt_columns
 
-// Title, width and alignment of one column of the list.
+// Title, width in pixels and alignment (0 left, 1 centre, 2 right) of one column of the list.
 struct ReceiptColumnLayout {
     QString title;
     int width;
-    Qt::Alignment alignment;
+    int alignment;
 };
 const QVector<ReceiptColumnLayout>& receipt_list_columns();
 

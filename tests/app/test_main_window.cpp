@@ -75,7 +75,7 @@ private:
     QTimer timer_;
 };
 
-const QList<Function> wired_functions{Function::Certificates, Function::Backup, Function::Restore, Function::Relogin,        Function::Operators,      Function::Password,
+const QList<Function> wired_functions{Function::Certificates, Function::ReceiptStock, Function::Backup, Function::Restore, Function::Relogin,        Function::Operators,      Function::Password,
                                       Function::Initialisation, Function::ShowNavigation, Function::HideNavigation,
                                       Function::About,          Function::Help,           Function::Version,
                                       Function::BasicSettings,  Function::Exit};
