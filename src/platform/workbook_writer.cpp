@@ -1,0 +1,228 @@
+#include "platform/workbook_writer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <xlsxwriter.h>
+
+#include <filesystem>
+#include <system_error>
+
+QString CellStyle::key() const
+{
+    return QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
+        .arg(int(horizontal))
+        .arg(vertical_centre)
+        .arg(wrap)
+        .arg(shrink)
+        .arg(font_name)
+        .arg(font_size)
+        .arg(bold)
+        .arg(thin_border)
+        .arg(number_format);
+}
+
+WorkbookWriter::WorkbookWriter(QString target_path) : target_(std::move(target_path)) {}
+
+WorkbookWriter::~WorkbookWriter()
+{
+    discard();
+}
+
+bool WorkbookWriter::check(int result, const char* what)
+{
+    if (result == LXW_NO_ERROR)
+        return true;
+    if (error_.isEmpty())
+        error_ = QStringLiteral("%1: %2").arg(QString::fromUtf8(what),
+                                              QString::fromUtf8(lxw_strerror(lxw_error(result))));
+    return false;
+}
+
+bool WorkbookWriter::open(const QString& sheet_name)
+{
+    if (workbook_ || !error_.isEmpty())
+        return false;
+    const QFileInfo target(target_);
+    if (target_.isEmpty() || target.fileName().isEmpty()) {
+        error_ = QStringLiteral("no target file");
+        return false;
+    }
+    // A name of our own beside the target; the library creates the file only when the workbook is closed.
+    const QDir folder = target.absoluteDir();
+    do {
+        temporary_ = folder.filePath(QStringLiteral(".%1.%2.xlsx.part")
+                                         .arg(target.fileName())
+                                         .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+    } while (QFileInfo::exists(temporary_));
+
+    const QByteArray path = QFile::encodeName(temporary_);
+    workbook_ = workbook_new(path.constData());
+    if (!workbook_) {
+        error_ = QStringLiteral("the workbook cannot be created");
+        return false;
+    }
+    const QByteArray name = sheet_name.toUtf8();
+    sheet_ = workbook_add_worksheet(workbook_, name.constData());
+    if (!sheet_) {
+        error_ = QStringLiteral("the worksheet cannot be created");
+        discard();
+        return false;
+    }
+    return true;
+}
+
+lxw_format* WorkbookWriter::format_for(const CellStyle& style)
+{
+    const QString key = style.key();
+    if (lxw_format* known = formats_.value(key))
+        return known;
+    lxw_format* format = workbook_add_format(workbook_);
+    if (!format)
+        return nullptr;
+    switch (style.horizontal) {
+    case CellStyle::Align::Left:
+        format_set_align(format, LXW_ALIGN_LEFT);
+        break;
+    case CellStyle::Align::Centre:
+        format_set_align(format, LXW_ALIGN_CENTER);
+        break;
+    case CellStyle::Align::Right:
+        format_set_align(format, LXW_ALIGN_RIGHT);
+        break;
+    case CellStyle::Align::General:
+        break;
+    }
+    if (style.vertical_centre)
+        format_set_align(format, LXW_ALIGN_VERTICAL_CENTER);
+    if (style.wrap)
+        format_set_text_wrap(format);
+    if (style.shrink)
+        format_set_shrink(format);
+    if (!style.font_name.isEmpty()) {
+        const QByteArray font = style.font_name.toUtf8();
+        format_set_font_name(format, font.constData());
+    }
+    if (style.font_size > 0)
+        format_set_font_size(format, style.font_size);
+    if (style.bold)
+        format_set_bold(format);
+    if (style.thin_border)
+        format_set_border(format, LXW_BORDER_THIN);
+    if (!style.number_format.isEmpty()) {
+        const QByteArray number = style.number_format.toUtf8();
+        format_set_num_format(format, number.constData());
+    }
+    formats_.insert(key, format);
+    return format;
+}
+
+bool WorkbookWriter::write_string(int row, int column, const QString& text, const CellStyle& style)
+{
+    if (!sheet_ || !error_.isEmpty())
+        return false;
+    if (row < 0 || column < 0 || row >= LXW_ROW_MAX || column >= LXW_COL_MAX) {
+        error_ = QStringLiteral("cell outside the worksheet");
+        return false;
+    }
+    const bool styled = style.key() != CellStyle().key();
+    lxw_format* format = styled ? format_for(style) : nullptr;
+    if (styled && !format) {
+        error_ = QStringLiteral("a format cannot be created");
+        return false;
+    }
+    const QByteArray utf8 = text.toUtf8();
+    return check(worksheet_write_string(sheet_, lxw_row_t(row), lxw_col_t(column), utf8.constData(), format),
+                 "write_string");
+}
+
+bool WorkbookWriter::set_column_width(int column, double width)
+{
+    if (!sheet_ || !error_.isEmpty())
+        return false;
+    if (column < 0 || column >= LXW_COL_MAX) {
+        error_ = QStringLiteral("column outside the worksheet");
+        return false;
+    }
+    return check(worksheet_set_column(sheet_, lxw_col_t(column), lxw_col_t(column), width, nullptr),
+                 "set_column");
+}
+
+bool WorkbookWriter::set_row_height(int row, double height)
+{
+    if (!sheet_ || !error_.isEmpty())
+        return false;
+    if (row < 0 || row >= LXW_ROW_MAX) {
+        error_ = QStringLiteral("row outside the worksheet");
+        return false;
+    }
+    return check(worksheet_set_row(sheet_, lxw_row_t(row), height, nullptr), "set_row");
+}
+
+bool WorkbookWriter::merge_range(int first_row, int first_column, int last_row, int last_column,
+                                 const QString& text, const CellStyle& style)
+{
+    if (!sheet_ || !error_.isEmpty())
+        return false;
+    if (first_row < 0 || first_column < 0 || last_row >= LXW_ROW_MAX || last_column >= LXW_COL_MAX
+        || first_row > last_row || first_column > last_column) {
+        error_ = QStringLiteral("range outside the worksheet");
+        return false;
+    }
+    lxw_format* format = format_for(style);
+    if (!format) {
+        error_ = QStringLiteral("a format cannot be created");
+        return false;
+    }
+    const QByteArray utf8 = text.toUtf8();
+    return check(worksheet_merge_range(sheet_, lxw_row_t(first_row), lxw_col_t(first_column), lxw_row_t(last_row),
+                                       lxw_col_t(last_column), utf8.constData(), format),
+                 "merge_range");
+}
+
+bool WorkbookWriter::save()
+{
+    if (!workbook_)
+        return false;
+    if (!error_.isEmpty()) {
+        discard();
+        return false;
+    }
+    lxw_workbook* workbook = workbook_;
+    workbook_ = nullptr;
+    sheet_ = nullptr;
+    formats_.clear();
+    const lxw_error closed = workbook_close(workbook); // writes the file and frees the workbook
+    if (!check(closed, "workbook_close")) {
+        QFile::remove(temporary_);
+        return false;
+    }
+    if (!QFileInfo(temporary_).isFile() || QFileInfo(temporary_).size() == 0) {
+        error_ = QStringLiteral("the workbook file was not written");
+        QFile::remove(temporary_);
+        return false;
+    }
+    std::error_code failure;
+    std::filesystem::rename(std::filesystem::path(QFile::encodeName(temporary_).toStdString()),
+                            std::filesystem::path(QFile::encodeName(target_).toStdString()), failure);
+    if (failure) {
+        error_ = QStringLiteral("rename: %1").arg(QString::fromStdString(failure.message()));
+        QFile::remove(temporary_);
+        return false;
+    }
+    return true;
+}
+
+void WorkbookWriter::discard()
+{
+    if (workbook_) {
+        lxw_workbook_free(workbook_);
+        workbook_ = nullptr;
+        sheet_ = nullptr;
+        formats_.clear();
+    }
+    if (!temporary_.isEmpty() && QFileInfo::exists(temporary_))
+        QFile::remove(temporary_);
+}
