@@ -1,6 +1,7 @@
 #include "receipts/receipt_stock_summary_window.h"
 
 #include "core/app_context.h"
+#include "listkit/list_sort.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "receipts/receipt_lookup.h"
@@ -194,11 +195,9 @@ void ReceiptStockSummaryWindow::build()
         sort_actions_ << action;
     }
 
-    // The toolkit's print settings, list export and list sort are not part of the program yet.
+    // The toolkit's print settings and list export are not part of the program yet.
     print_button_->setEnabled(false);
     export_button_->setEnabled(false);
-    for (QAction* action : sort_actions_)
-        action->setEnabled(false);
 
     connect(top[0], &QPushButton::clicked, this, &ReceiptStockSummaryWindow::register_forms);
     connect(top[1], &QPushButton::clicked, this, [this] { edit_menu_->popup(QCursor::pos()); });
@@ -294,7 +293,8 @@ void ReceiptStockSummaryWindow::search()
 
 void ReceiptStockSummaryWindow::sort_by(int column)
 {
-    Q_UNUSED(column);
+    // Ascending, ASCII case ignored, as text; the totals row sorts like any other row.
+    sort_report_list(list_, column);
 }
 
 std::optional<ReceiptListRow> ReceiptStockSummaryWindow::selected_form() const
