@@ -5,35 +5,28 @@
 
 namespace {
 
-// The columns every list query reads, in this order.
+// The texts of the list's ten columns, in list order, as the database gives them: dates as yyyy-MM-dd
+// (empty when none is stored or the text names no date), the date of use empty for a form not yet used,
+// and "" for every missing value. The list is filled from these texts without further conversion.
 const QString selected_columns = QStringLiteral(
-    "SELECT \"ID\", \"领购日期\", \"发票类别\", \"类别名称\", \"发票号码\", \"发票状态\", \"开单日期\", "
-    "\"纳税人名称\", \"金额\", \"说明\" FROM \"票证管理表\"");
-enum Selected { s_id, s_bought, s_category, s_category_name, s_number, s_state, s_used, s_taxpayer, s_amount, s_remark };
+    "SELECT coalesce(date(\"领购日期\"), ''), coalesce(\"发票类别\", ''), coalesce(\"类别名称\", ''), "
+    "coalesce(\"发票号码\", ''), coalesce(\"发票状态\", ''), "
+    "CASE WHEN \"发票状态\" = '未使用' THEN '' ELSE coalesce(date(\"开单日期\"), '') END, "
+    "coalesce(\"纳税人名称\", ''), coalesce(\"金额\", ''), CAST(\"ID\" AS TEXT), coalesce(\"说明\", '') "
+    "FROM \"票证管理表\"");
 
 // The fields of the quick search by their index in the field box; the only column names a search uses.
 const char16_t* const search_columns[] = {u"发票类别", u"类别名称", u"发票号码", u"发票状态"};
-
-// A stored date as the list shows it: yyyy-MM-dd, "" when none is stored.
-QString stored_date_text(const ResultSet& result, int row, int column)
-{
-    const QString stored = result.text(row, column).trimmed();
-    return date_text(QDate::fromString(stored.left(10), QStringLiteral("yyyy-MM-dd")));
-}
 
 QVector<ReceiptListRow> rows_of(const ResultSet& result)
 {
     QVector<ReceiptListRow> rows;
     rows.reserve(result.row_count());
-    for (int r = 0; r < result.row_count(); ++r) {
-        const QString state = result.text(r, s_state);
+    for (const QVector<QVariant>& values : result.rows) {
         ReceiptListRow row;
         row.reserve(receipt_columns::count);
-        row << stored_date_text(result, r, s_bought) << result.text(r, s_category)
-            << result.text(r, s_category_name) << result.text(r, s_number) << state
-            << (state == receipt_states::unused ? QString() : stored_date_text(result, r, s_used))
-            << result.text(r, s_taxpayer) << result.text(r, s_amount) << result.text(r, s_id)
-            << result.text(r, s_remark);
+        for (const QVariant& value : values)
+            row << value.toString();
         rows << row;
     }
     return rows;

@@ -43,6 +43,25 @@ std::optional<bool> stock_holds(Database& database, const QString& number)
     return !result->empty();
 }
 
+// At most this many forms go into one INSERT: six bound values each stay within the engine's limit of
+// 999 values per statement.
+constexpr int forms_per_insert = 150;
+
+// Inserts one form per number with one statement; false when it fails (and then none is inserted).
+bool insert_forms(Database& database, const QStringList& numbers, const ReceiptFormValues& values)
+{
+    QString sql = QStringLiteral("INSERT INTO \"票证管理表\" (\"领购日期\", \"发票类别\", \"类别名称\", \"发票号码\", "
+                                 "\"发票状态\", \"说明\") VALUES ");
+    QVariantList parameters;
+    parameters.reserve(numbers.size() * 6);
+    for (qsizetype i = 0; i < numbers.size(); ++i) {
+        sql += i == 0 ? QStringLiteral("(?, ?, ?, ?, ?, ?)") : QStringLiteral(", (?, ?, ?, ?, ?, ?)");
+        parameters << values.bought_date << values.category << values.category_name << numbers[i] << values.state
+                   << values.remark;
+    }
+    return database.execute(sql, parameters);
+}
+
 std::optional<qint64> whole_number(const QString& text)
 {
     bool ok = false;
@@ -69,13 +88,36 @@ RegistrationOutcome register_receipt_forms(Database& database, const QStringList
 {
     RegistrationOutcome outcome;
     const auto stock = read_stock_numbers(database);
-    QSet<QString> inserted;
+    QSet<QString> registered;
+    QStringList pending;
+
+    // Writes the numbers waiting for their insert. Several go in one statement; when that statement
+    // fails nothing of it was written, so its numbers are inserted one by one to stop at the very number
+    // whose insert fails, keeping those before it as a form-by-form registration would.
+    auto insert_pending = [&]() {
+        if (pending.size() > 1 && insert_forms(database, pending, values)) {
+            outcome.inserted += int(pending.size());
+            pending.clear();
+            return true;
+        }
+        for (const QString& number : std::as_const(pending)) {
+            if (!insert_forms(database, {number}, values)) {
+                outcome.end = RegistrationOutcome::End::InsertFailed;
+                outcome.failed_number = number;
+                return false;
+            }
+            ++outcome.inserted;
+        }
+        pending.clear();
+        return true;
+    };
+
     for (const QString& number : numbers) {
-        bool exists = false;
-        if (stock) {
-            const QString key = number_key(number);
-            exists = stock->contains(key) || inserted.contains(key);
-        } else {
+        const QString key = number_key(number);
+        bool exists = registered.contains(key);
+        if (!exists && stock) {
+            exists = stock->contains(key);
+        } else if (!exists) {
             const std::optional<bool> held = stock_holds(database, number);
             if (!held) {
                 outcome.skipped << number;
@@ -84,22 +126,18 @@ RegistrationOutcome register_receipt_forms(Database& database, const QStringList
             exists = *held;
         }
         if (exists) {
-            outcome.end = RegistrationOutcome::End::NumberExists;
-            outcome.existing_number = number;
+            if (insert_pending()) {
+                outcome.end = RegistrationOutcome::End::NumberExists;
+                outcome.existing_number = number;
+            }
             return outcome;
         }
-        const bool ok = database.execute(
-            QStringLiteral("INSERT INTO \"票证管理表\" (\"领购日期\", \"发票类别\", \"类别名称\", \"发票号码\", "
-                           "\"发票状态\", \"说明\") VALUES (?, ?, ?, ?, ?, ?)"),
-            {values.bought_date, values.category, values.category_name, number, values.state, values.remark});
-        if (!ok) {
-            outcome.end = RegistrationOutcome::End::InsertFailed;
-            outcome.failed_number = number;
+        pending << number;
+        registered.insert(key);
+        if (pending.size() == forms_per_insert && !insert_pending())
             return outcome;
-        }
-        ++outcome.inserted;
-        inserted.insert(number_key(number));
     }
+    insert_pending();
     return outcome;
 }
 

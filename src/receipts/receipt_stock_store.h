@@ -44,7 +44,8 @@ struct RegistrationOutcome {
 // Inserts one form per number, in order, stopping at the first number that the stock holds already
 // (compared as the store compares 发票号码: ASCII case does not matter) and at the first failed insert.
 // The stock's numbers are read once; if that read fails each number is looked up on its own, and a
-// number whose look-up fails is skipped.
+// number whose look-up fails is skipped. Consecutive new numbers are inserted several per statement;
+// the forms kept after a failed insert are exactly those before the number whose insert failed.
 RegistrationOutcome register_receipt_forms(Database& database, const QStringList& numbers,
                                            const ReceiptFormValues& values);
 

@@ -403,7 +403,8 @@ void TestReceiptStockDialog::failed_insert_stops()
 {
     TestProgram program;
     QVERIFY(program.valid());
-    inject_into_window_handles(program, QString(), QStringLiteral("INSERT INTO"), 3);
+    // The statement of several forms fails, and so does the third form inserted on its own.
+    inject_into_window_handles(program, QStringLiteral("), ("), QStringLiteral("INSERT INTO"), 3);
     Dialog d(program, true);
     d.fill_range(QStringLiteral("0001"), QStringLiteral("0005"));
     d.save();

@@ -74,7 +74,9 @@ private slots:
     void stops_at_an_existing_number();
     void failed_look_ups_skip_their_numbers_data();
     void failed_look_ups_skip_their_numbers();
+    void failed_insert_stops_data();
     void failed_insert_stops();
+    void long_ranges_keep_their_order();
     void input_complete_data();
     void input_complete();
     void probe_reads_the_stock();
@@ -168,19 +170,68 @@ void TestReceiptStockStore::failed_look_ups_skip_their_numbers()
     QCOMPARE(stock_numbers(*db), stored);
 }
 
+void TestReceiptStockStore::failed_insert_stops_data()
+{
+    QTest::addColumn<int>("forms");
+    QTest::addColumn<int>("failing_statement"); // the statement of several forms that fails (1-based)
+    QTest::addColumn<int>("failing_form");      // the form whose insert on its own fails (1-based), 0: none
+    QTest::addColumn<int>("kept");
+    QTest::newRow("the second of three") << 3 << 1 << 2 << 1;
+    QTest::newRow("the first of three") << 3 << 1 << 1 << 0;
+    QTest::newRow("a statement fails, each form alone does not") << 3 << 1 << 0 << 3;
+    QTest::newRow("in the second statement of a long range") << 400 << 2 << 30 << 179;
+    QTest::newRow("the last of a long range") << 400 << 3 << 100 << 399;
+}
+
 void TestReceiptStockStore::failed_insert_stops()
+{
+    QFETCH(int, forms);
+    QFETCH(int, failing_statement);
+    QFETCH(int, failing_form);
+    QFETCH(int, kept);
+    TestProgram program;
+    QVERIFY(program.valid());
+    auto db = program.open_database();
+    QVERIFY(db);
+    QStringList numbers;
+    for (int i = 1; i <= forms; ++i)
+        numbers << QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0'));
+    int statements = 0, singles = 0;
+    db->set_failure_injector([&](const QString& sql) {
+        if (!sql.startsWith(QStringLiteral("INSERT INTO")))
+            return false;
+        if (sql.contains(QStringLiteral("), (")))
+            return ++statements == failing_statement;
+        return ++singles == failing_form;
+    });
+    const RegistrationOutcome outcome = register_receipt_forms(*db, numbers, range_values());
+    db->set_failure_injector({});
+    QCOMPARE(outcome.inserted, kept);
+    QCOMPARE(stock_numbers(*db), numbers.mid(0, kept));
+    if (failing_form == 0) {
+        QCOMPARE(outcome.end, RegistrationOutcome::End::Completed);
+    } else {
+        QCOMPARE(outcome.end, RegistrationOutcome::End::InsertFailed);
+        QCOMPARE(outcome.failed_number, numbers.at(kept));
+    }
+}
+
+void TestReceiptStockStore::long_ranges_keep_their_order()
 {
     TestProgram program;
     QVERIFY(program.valid());
     auto db = program.open_database();
     QVERIFY(db);
-    db->set_failure_injector(fail(QString(), QStringLiteral("INSERT INTO"), 2));
-    const RegistrationOutcome outcome = register_receipt_forms(*db, {"0001", "0002", "0003"}, range_values());
-    QCOMPARE(outcome.end, RegistrationOutcome::End::InsertFailed);
-    QCOMPARE(outcome.failed_number, QStringLiteral("0002"));
-    QCOMPARE(outcome.inserted, 1);
-    db->set_failure_injector({});
-    QCOMPARE(stock_numbers(*db), QStringList{"0001"});
+    QVERIFY(insert_receipt_form(*db, "0350"));
+    QStringList numbers;
+    for (int i = 1; i <= 400; ++i)
+        numbers << QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0'));
+    const RegistrationOutcome outcome = register_receipt_forms(*db, numbers, range_values());
+    QCOMPARE(outcome.end, RegistrationOutcome::End::NumberExists);
+    QCOMPARE(outcome.existing_number, QStringLiteral("0350"));
+    QCOMPARE(outcome.inserted, 349);
+    QCOMPARE(stock_numbers(*db), QStringList{"0350"} + numbers.mid(0, 349));
+    QCOMPARE(stock_row(*db, "0200"), QStringLiteral("2026-12-01|01|通用完税证|0200|未使用|<null>|<null>|<null>|第一批"));
 }
 
 void TestReceiptStockStore::input_complete_data()

@@ -98,7 +98,7 @@ void fail_list_queries_while(TestProgram& program, const std::shared_ptr<bool>& 
 {
     program.context->window_database_hook = [failing](Database& db) {
         db.set_failure_injector([failing](const QString& sql) {
-            return *failing && sql.startsWith(QStringLiteral("SELECT \"ID\", \"领购日期\""));
+            return *failing && sql.startsWith(QStringLiteral("SELECT coalesce(date(\"领购日期\")"));
         });
         return true;
     };
