@@ -98,6 +98,11 @@ std::optional<QVector<ReceiptListRow>> read_all_receipt_forms(Database& database
     return run_list_query(database, selected_columns);
 }
 
+QString all_receipt_forms_statement()
+{
+    return selected_columns;
+}
+
 QStringList receipt_search_fields()
 {
     QStringList fields;
@@ -126,8 +131,8 @@ ReceiptTotals receipt_totals(const QVector<ReceiptListRow>& rows)
     ReceiptTotals totals;
     totals.count = int(rows.size());
     for (const ReceiptListRow& row : rows) {
-        if (row.value(receipt_columns::state) == receipt_states::used)
-            totals.amount += text_to_number(row.value(receipt_columns::amount));
+        if (row.size() > receipt_columns::amount && row[receipt_columns::state] == receipt_states::used)
+            totals.amount += text_to_number(row[receipt_columns::amount]);
     }
     return totals;
 }

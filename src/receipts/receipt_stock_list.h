@@ -70,6 +70,8 @@ DatePeriod last_month_period(const QDate& today);
 std::optional<QVector<ReceiptListRow>> read_receipt_forms_bought(Database& database, const DatePeriod& period);
 // Every form of the stock, in no particular order.
 std::optional<QVector<ReceiptListRow>> read_all_receipt_forms(Database& database);
+// The statement that read_all_receipt_forms runs (it has no parameters), for timing it on its own.
+QString all_receipt_forms_statement();
 
 // The quick search: forms bought in the period whose chosen field matches the key, in no particular
 // order. The field is one of the four items of the field box, by index; the key is compared without

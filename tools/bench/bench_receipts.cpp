@@ -15,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "receipts/receipt_stock_dialog.h"
+#include "receipts/receipt_stock_list.h"
 #include "receipts/receipt_stock_summary_window.h"
 #include "store/ini_file.h"
 #include "widgets/report_list_widget.h"
@@ -72,7 +73,7 @@ public:
             sqlite3_close(raw_handle);
     }
 
-    // Every column of every stock row stepped as text, as the list's 显示所有 reads it.
+    // The statement of 显示所有, every column of every row stepped as text.
     int raw_read()
     {
         if (!raw_handle) {
@@ -81,10 +82,8 @@ public:
             sqlite3_key(raw_handle, context.database_password.constData(), int(context.database_password.size()));
         }
         sqlite3_stmt* statement = nullptr;
-        sqlite3_prepare_v2(raw_handle,
-                           "SELECT \"ID\", \"领购日期\", \"发票类别\", \"类别名称\", \"发票号码\", \"发票状态\", "
-                           "\"开单日期\", \"纳税人名称\", \"金额\", \"说明\" FROM \"票证管理表\"",
-                           -1, &statement, nullptr);
+        const QByteArray sql = all_receipt_forms_statement().toUtf8();
+        sqlite3_prepare_v2(raw_handle, sql.constData(), int(sql.size()), &statement, nullptr);
         int rows = 0;
         std::size_t bytes = 0;
         while (sqlite3_step(statement) == SQLITE_ROW) {
@@ -124,7 +123,8 @@ public:
         auto* start = dialog.findChild<QLineEdit*>(QStringLiteral("发票起始号框"));
         auto* end = dialog.findChild<QLineEdit*>(QStringLiteral("发票终止号框"));
         dialog.findChild<QLineEdit*>(QStringLiteral("发票类别框"))->setText(QStringLiteral("01"));
-        const bench::Timing timing = bench::time_runs([&] { dialog.save(); }, 5, [&] {
+        // Each number looked up alone scans the whole stock a thousand times: one run tells enough.
+        const bench::Timing timing = bench::time_runs([&] { dialog.save(); }, one_by_one ? 1 : 5, [&] {
             start->setText(QString::number(next_number));
             end->setText(QString::number(next_number + 999));
             next_number += 1000;
@@ -206,7 +206,7 @@ int main(int argc, char** argv)
               big.open_full_month);
     table.add(QStringLiteral("registering 1,000 forms (保 存)"), initial.register_forms, big.register_forms,
               QStringLiteral("< 1000"));
-    table.add(QStringLiteral("the same, each number looked up alone"), initial.register_one_by_one,
+    table.add(QStringLiteral("the same, each number looked up alone (1 run)"), initial.register_one_by_one,
               big.register_one_by_one);
     table.print();
     std::printf("显示所有 listed %d rows (with the totals row) of %d stored on the big database; ratio %.2f\n",
