@@ -159,3 +159,12 @@ CREATE TABLE "操作员" (
   "用户名" TEXT,
   "密码" TEXT
 );
+
+-- Indexes of the certificate road's look-ups. The program adds any that an earlier database lacks when it
+-- opens it, with the same statements (src/store/indexes.cpp); the receipt number is indexed without the
+-- blanks around it, as every look-up matches it.
+CREATE INDEX IF NOT EXISTS "通用完税证_二手车_凭证号" ON "通用完税证_二手车" ("凭证号", "行号");
+CREATE INDEX IF NOT EXISTS "通用完税证_二手车_票据号" ON "通用完税证_二手车" (lower(trim("票据号", char(32, 9, 10, 11, 12, 13, 160, 12288))));
+CREATE INDEX IF NOT EXISTS "通用完税证_二手车_发票号" ON "通用完税证_二手车" ("发票号");
+CREATE INDEX IF NOT EXISTS "票证管理表_发票号码" ON "票证管理表" ("发票号码");
+CREATE INDEX IF NOT EXISTS "票证管理表_发票状态" ON "票证管理表" ("发票状态", "发票号码");

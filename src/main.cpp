@@ -3,12 +3,16 @@
 
 #include "core/app_context.h"
 #include "app/main_window.h"
+#include "platform/certificate_printer.h"
 #include "platform/clock.h"
+#include "platform/colour_dialog.h"
 #include "platform/file_dialogs.h"
+#include "platform/font_dialog.h"
 #include "platform/message_box.h"
 #include "platform/program_exit.h"
 #include "platform/shell.h"
 #include "platform/translations.h"
+#include "platform/window_list.h"
 #include "store/ini_file.h"
 
 #include <QApplication>
@@ -24,6 +28,11 @@ int main(int argc, char** argv)
     QtShellService shell;
     SystemClock clock;
     ProcessExit program_exit;
+    QtCertificatePrinter certificate_printer(
+        read_certificate_pdf_file(ProgramPaths{QCoreApplication::applicationDirPath()}.program_ini_file()));
+    QtWindowList window_list;
+    QtFontDialogService font_dialog;
+    QtColourDialogService colour_dialog;
 
     auto context = std::make_unique<AppContext>();
     context->services.messages = &messages;
@@ -31,7 +40,12 @@ int main(int argc, char** argv)
     context->services.shell = &shell;
     context->services.clock = &clock;
     context->services.exit = &program_exit;
+    context->services.certificate_printer = &certificate_printer;
+    context->services.window_list = &window_list;
+    context->services.font_dialog = &font_dialog;
+    context->services.colour_dialog = &colour_dialog;
     context->paths.program_folder = QCoreApplication::applicationDirPath();
+    remove_ini_leftovers(context->paths.program_ini_file());
     context->database_password = read_database_password(context->paths.program_ini_file());
 
     program_exit.register_cleanup([&context] { context->state.release(); });

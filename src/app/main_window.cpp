@@ -4,6 +4,7 @@
 #include "core/app_context.h"
 #include "app/navigation_panel.h"
 #include "app/window_openers.h"
+#include "certificates/print_margin_window.h"
 #include "maintenance/backup_dialog.h"
 #include "maintenance/restore_dialog.h"
 #include "maintenance/system_initialisation.h"
@@ -340,7 +341,11 @@ std::function<void()> MainWindow::action_of(Function function)
     case Function::Taxpayers: return {};
     case Function::RegistrationTypes: return {};
     case Function::TaxItems: return {};
-    case Function::PrintPositions: return {};
+    case Function::PrintPositions:
+        return [this] {
+            PrintMarginWindow window(context_, this);
+            window.exec();
+        };
     case Function::Certificates: return [this] { context_.openers.certificate_form(this); };
     case Function::Backup:
         return [this] {

@@ -1,10 +1,12 @@
 #include "certificates/certificate_form.h"
 
 #include "core/app_context.h"
+#include "certificates/certificate_print.h"
 #include "certificates/certificate_queries.h"
 #include "certificates/certificate_save.h"
 #include "certificates/certificate_void.h"
 #include "certificates/item_grid.h"
+#include "certificates/print_margin_window.h"
 #include "platform/clock.h"
 #include "platform/fonts.h"
 #include "platform/message_box.h"
@@ -23,6 +25,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -130,11 +133,19 @@ bool CertificateForm::is_editing() const
 void CertificateForm::load_voucher_list()
 {
     const auto numbers = attached_ ? read_voucher_numbers(context_.shared_connection) : std::nullopt;
-    voucher_numbers_ = numbers.value_or(QVector<int>());
-    voucher_list_->setRowCount(1);
+    QVector<int> loaded = numbers.value_or(QVector<int>());
+    // A save only adds numbers at the end: the rows the list holds already are kept, so a reload after a
+    // save costs one row, not one per stored certificate.
+    const qsizetype kept = loaded.size() >= voucher_numbers_.size()
+                                   && std::equal(voucher_numbers_.cbegin(), voucher_numbers_.cend(), loaded.cbegin())
+                               ? voucher_numbers_.size()
+                               : 0;
+    voucher_numbers_ = std::move(loaded);
+    if (kept == 0)
+        voucher_list_->setRowCount(1);
     voucher_list_->setRowCount(int(voucher_numbers_.size()) + 1);
-    for (int i = 0; i < voucher_numbers_.size(); ++i)
-        voucher_list_->setItem(i + 1, 0, new QTableWidgetItem(QString::number(voucher_numbers_.at(i))));
+    for (qsizetype i = kept; i < voucher_numbers_.size(); ++i)
+        voucher_list_->setItem(int(i) + 1, 0, new QTableWidgetItem(QString::number(voucher_numbers_.at(i))));
     // The list may have shrunk since the index was set: it never points past the list.
     int& index = context_.state.voucher_list_index;
     index = qBound(0, index, int(voucher_numbers_.size()));
@@ -364,6 +375,39 @@ void CertificateForm::void_shown_certificate()
     show_message(result.message);
     if (result.voided)
         set_void_mark(true);
+}
+
+void CertificateForm::print()
+{
+    const PrintOutcome outcome = print_and_store_certificate(context_, this, draft());
+    switch (outcome.stage) {
+    case PrintOutcome::Stage::Refused:
+        show_message(outcome.refusal->message);
+        if (outcome.refusal->focus_invoice_number)
+            mark_invoice_number_missing();
+        return;
+    case PrintOutcome::Stage::NoPositions:
+        return;
+    case PrintOutcome::Stage::PrintFailed:
+        show_message(outcome.failure);
+        return;
+    case PrintOutcome::Stage::StoreFailed:
+        // The paper is printed but nothing is stored: the certificate stays editable with 保存 enabled,
+        // so 保存 stores it without a second print.
+        show_message(outcome.store.failure);
+        return;
+    case PrintOutcome::Stage::Stored:
+        load_voucher_list();
+        show_last_certificate();
+        lock_inputs();
+        return;
+    }
+}
+
+void CertificateForm::open_print_margins()
+{
+    PrintMarginWindow window(context_, this);
+    window.exec();
 }
 
 void CertificateForm::set_void_mark(bool voided)

@@ -63,6 +63,11 @@ public slots:
     void save();
     // 作废: after the operator confirmed, voids the certificate on the form if its issuer is logged in.
     void void_shown_certificate();
+    // 打印: checks the certificate, prints it onto the paper form and stores it; a stored print leaves
+    // the newest certificate on view with every input locked and 保存 disabled.
+    void print();
+    // 设 置 / 打印边距定位: the print positions, modally.
+    void open_print_margins();
 
     // 作废标签: "作废" when `voided`, else empty.
     void set_void_mark(bool voided);

@@ -117,7 +117,8 @@ QMenuBar* CertificateForm::build_menus()
         settings->addAction(caption)->setEnabled(false);
     }
     settings->addSeparator();
-    settings->addAction(QStringLiteral("打印边距定位"))->setEnabled(false);
+    connect(settings->addAction(QStringLiteral("打印边距定位")), &QAction::triggered, this,
+            &CertificateForm::open_print_margins);
 
     QMenu* rows = bar->addMenu(QStringLiteral("增删行"));
     connect(rows->addAction(QStringLiteral("插入行到尾部")), &QAction::triggered, this,
@@ -143,13 +144,13 @@ void CertificateForm::build_toolbar(QWidget* area)
     last_button_ = add_button(area, QStringLiteral("到尾按钮"), QStringLiteral("到尾"), 452, top);
     exit_button_ = add_button(area, QStringLiteral("退出按钮"), QStringLiteral("退出"), 507, top);
 
-    // The print and the collection details are not part of this window yet.
-    print_button_->setEnabled(false);
+    // The collection details are not part of this window yet.
     summary_button_->setEnabled(false);
 
     connect(save_button_, &QPushButton::clicked, this, &CertificateForm::save);
     connect(add_button_, &QPushButton::clicked, this, &CertificateForm::start_new_certificate);
     connect(void_button_, &QPushButton::clicked, this, &CertificateForm::void_shown_certificate);
+    connect(print_button_, &QPushButton::clicked, this, &CertificateForm::print);
     connect(first_button_, &QPushButton::clicked, this, &CertificateForm::show_first_certificate);
     connect(previous_button_, &QPushButton::clicked, this, &CertificateForm::show_previous_certificate);
     connect(next_button_, &QPushButton::clicked, this, &CertificateForm::show_next_certificate);

@@ -2,12 +2,9 @@
 
 #include "certificates/certificate_save.h"
 #include "store/database.h"
+#include "store/indexes.h"
 
 namespace {
-
-// The blanks that QString::trimmed() removes from the typed number, handed to SQL's trim() so the stored
-// number is trimmed of the same characters (the ideographic space of a Chinese input method included).
-const QString blank_characters = QStringLiteral(" \t\n\v\f\r\u00a0\u3000");
 
 StoredCertificateLine line_of(const ResultSet& result, int row)
 {
@@ -78,11 +75,13 @@ QString read_first_unused_receipt(Database& database)
 {
     if (!database.is_open())
         return QString();
-    const auto result = database.query(
-        QStringLiteral("select * from 票证管理表 where 发票状态 = '未使用' order by 发票号码"));
+    // Served by the index on (发票状态, 发票号码): the first entry of the unused ones, nothing copied.
+    const auto result = database.query(QStringLiteral("SELECT \"发票号码\" FROM \"票证管理表\" WHERE \"发票状态\" = ? "
+                                                      "ORDER BY \"发票号码\" LIMIT 1"),
+                                       {QStringLiteral("未使用")});
     if (!result || result->empty())
         return QString();
-    return result->text(0, QStringLiteral("发票号码"));
+    return result->text(0, 0);
 }
 
 QVector<SchemeTaxItem> read_scheme_tax_items(Database& database, const QString& scheme)
@@ -120,9 +119,9 @@ int voucher_of_receipt(Database& database, const QString& receipt_number)
     if (number.isEmpty() || !database.is_open())
         return 0;
     const auto result = database.query(
-        QStringLiteral("select 凭证号 from 通用完税证_二手车 where trim(票据号, ?) = ? order by 凭证号, 行号"),
-        {blank_characters, number});
+        QStringLiteral("SELECT min(\"凭证号\") AS voucher FROM \"通用完税证_二手车\" WHERE ") + receipt_number_match_sql,
+        {number});
     if (!result || result->empty())
         return 0;
-    return result->integer(0, QStringLiteral("凭证号"));
+    return result->integer(0, 0);
 }

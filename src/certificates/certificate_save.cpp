@@ -2,6 +2,7 @@
 
 #include "certificates/item_amounts.h"
 #include "store/database.h"
+#include "store/indexes.h"
 #include "store/ini_file.h"
 #include "store/money.h"
 
@@ -144,7 +145,8 @@ std::optional<InputRefusal> check_certificate_input(const CertificateDraft& draf
 
     // Every line counts, voided ones too: a receipt form is used once.
     const auto receipt_lines = count_of(
-        db, QStringLiteral("SELECT count(*) AS line_count FROM \"通用完税证_二手车\" WHERE \"票据号\" = ?"), {receipt_number});
+        db, QStringLiteral("SELECT count(*) AS line_count FROM \"通用完税证_二手车\" WHERE ") + receipt_number_match_sql,
+        {receipt_number});
     if (!receipt_lines)
         return refuse(database_error(save_messages::receipt_query_failed));
     if (*receipt_lines > 0)

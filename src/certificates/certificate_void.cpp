@@ -1,6 +1,7 @@
 #include "certificates/certificate_void.h"
 
 #include "store/database.h"
+#include "store/indexes.h"
 
 #include <QVariant>
 
@@ -46,7 +47,8 @@ VoidResult void_certificate(const CertificateDraft& draft, const QString& curren
     if (!db.begin())
         return refused(void_messages::failed, void_messages::title);
     const auto stored = db.query(
-        QStringLiteral("SELECT \"开票人\" FROM \"通用完税证_二手车\" WHERE \"票据号\" = ? ORDER BY \"凭证号\", \"行号\""),
+        QStringLiteral("SELECT \"开票人\" FROM \"通用完税证_二手车\" WHERE ") + receipt_number_match_sql
+            + QStringLiteral(" ORDER BY \"凭证号\", \"行号\""),
         {receipt_number});
     if (!stored)
         return void_failed(db);
@@ -71,7 +73,7 @@ VoidResult void_certificate(const CertificateDraft& draft, const QString& curren
                 return refused(not_your_certificate_text(issuer));
             }
         }
-        if (!db.execute(QStringLiteral("UPDATE \"通用完税证_二手车\" SET \"状态\" = ? WHERE \"票据号\" = ?"),
+        if (!db.execute(QStringLiteral("UPDATE \"通用完税证_二手车\" SET \"状态\" = ? WHERE ") + receipt_number_match_sql,
                         {certificate_states::line_voided, receipt_number}))
             return void_failed(db);
     }

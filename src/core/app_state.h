@@ -1,5 +1,9 @@
 #pragma once
 
+#include "store/print_margins.h"
+
+#include <QAbstractItemView>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +23,9 @@ struct AppState {
     QString lookup_voucher_number;
     bool dialog_add_mode = false;  // the opened edit dialog adds a record (else edits the selected row)
     QStringList custom_column_store; // custom formula columns: name, formula, name, formula, ...
+    QPointer<QWidget> print_source_window;         // the window that holds the list handed to the print toolkit
+    QPointer<QAbstractItemView> print_source_list; // that list
+    QPointer<QWidget> print_settings_window;       // the open print settings window, if any
     int settings_storage_mode = 0;
     QString settings_ini_path;
     QString settings_registry_subkey;
@@ -30,6 +37,8 @@ struct AppState {
     int current_voucher_number = 0;
     int max_voucher_number = 0;
     QString first_unused_receipt_number;
+    PrintMargins print_margins;        // the print positions as the last good load read them
+    bool print_margins_loaded = false; // a load of the print positions succeeded in this run
 
     // Kept by the receipt stock dialog.
     int range_count = 0;

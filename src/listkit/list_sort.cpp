@@ -236,8 +236,10 @@ QString sort_report_list(QAbstractItemView* list, int column, bool ascending, bo
     // A list refilled meanwhile is left as it is.
     if (reader.row_count() != snapshot.size())
         return finish(QString());
-    for (int k = 0; k < int(order.size()); ++k)
-        if (order[size_t(k)] != k)
-            reader.set_row_texts(k, snapshot[order[size_t(k)]]);
+    QVector<QStringList> sorted;
+    sorted.reserve(snapshot.size());
+    for (int row : order)
+        sorted << snapshot[row];
+    reader.set_all_row_texts(sorted);
     return finish(sort_done);
 }

@@ -31,8 +31,9 @@ inline const QString sort_done = QStringLiteral("排序完成");
 // in both directions.
 //
 // Between its steps (copy, keys, order, write-back) the sort lets pending events other than user input be
-// processed; when the list or its window is gone or closed meanwhile, it stops without writing back and
-// returns "". A sort of a list that is being sorted already does nothing and returns "".
+// processed; when the list or its window is gone or closed meanwhile, or the list holds another number of
+// rows by then, it stops without writing back and returns "". A sort of a list that is being sorted
+// already does nothing and returns "".
 QString sort_report_list(QAbstractItemView* list, int column, bool ascending = true, bool case_sensitive = false,
                          int value_type = sort_value_type::text);
 

@@ -3,6 +3,7 @@
 #include <QAbstractItemModel>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QSignalBlocker>
 #include <QTableView>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -199,5 +200,44 @@ int ReportList::set_row_texts(int row, const QStringList& texts)
         if (text(row, c) != wanted && set_text(row, c, wanted))
             ++written;
     }
+    return written;
+}
+
+int ReportList::set_all_row_texts(const QVector<QStringList>& rows)
+{
+    if (rows.size() != row_count())
+        return 0;
+    auto* tree = qobject_cast<QTreeWidget*>(view_.data());
+    if (!tree || tree->rootIndex().isValid()) {
+        int written = 0;
+        for (int r = 0; r < rows.size(); ++r)
+            written += set_row_texts(r, rows[r]);
+        return written;
+    }
+    QAbstractItemModel* m = tree->model();
+    const int columns = tree->columnCount();
+    int written = 0, first = -1, last = -1;
+    {
+        const QSignalBlocker blocker(m);
+        for (int r = 0; r < rows.size(); ++r) {
+            QTreeWidgetItem* item = tree->topLevelItem(r);
+            bool changed = false;
+            for (int c = 0; c < columns; ++c) {
+                const QString wanted = rows[r].value(c);
+                if (item->text(c) != wanted) {
+                    item->setText(c, wanted);
+                    changed = true;
+                    ++written;
+                }
+            }
+            if (changed) {
+                if (first < 0)
+                    first = r;
+                last = r;
+            }
+        }
+    }
+    if (first >= 0)
+        emit m->dataChanged(m->index(first, 0), m->index(last, columns - 1), {Qt::DisplayRole, Qt::EditRole});
     return written;
 }

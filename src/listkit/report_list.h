@@ -60,6 +60,12 @@ public:
     // Writes the cells of one row whose texts differ from `texts`; the number of cells written.
     int set_row_texts(int row, const QStringList& texts);
 
+    // Rewrites the rows in place: row k gets rows[k] (the list must hold rows.size() rows); only the cells
+    // whose text differs are written. The number of cells written. On a QTreeWidget the per-cell change
+    // signals are held back and one change of the rows written is signalled at the end, so the view
+    // updates once instead of once per cell (the per-cell updates grow with the square of the rows).
+    int set_all_row_texts(const QVector<QStringList>& rows);
+
     // Maps a Qt alignment onto 0 left, 1 centre, 2 right.
     static int alignment_code(Qt::Alignment alignment);
 

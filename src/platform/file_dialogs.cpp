@@ -18,3 +18,10 @@ QString QtFileDialogService::choose_folder(QWidget* parent, const QString& promp
 {
     return QDir::toNativeSeparators(QFileDialog::getExistingDirectory(parent, prompt));
 }
+
+QString QtFileDialogService::save_file_unconfirmed(QWidget* parent, const QString& caption, const QString& filter,
+                                                   const QString& suggested_name)
+{
+    return QDir::toNativeSeparators(QFileDialog::getSaveFileName(parent, caption, suggested_name, filter, nullptr,
+                                                                 QFileDialog::DontConfirmOverwrite));
+}

@@ -10,20 +10,6 @@
 #include <filesystem>
 #include <system_error>
 
-QString CellStyle::key() const
-{
-    return QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
-        .arg(int(horizontal))
-        .arg(vertical_centre)
-        .arg(wrap)
-        .arg(shrink)
-        .arg(font_name)
-        .arg(font_size)
-        .arg(bold)
-        .arg(thin_border)
-        .arg(number_format);
-}
-
 WorkbookWriter::WorkbookWriter(QString target_path) : target_(std::move(target_path)) {}
 
 WorkbookWriter::~WorkbookWriter()
@@ -76,9 +62,9 @@ bool WorkbookWriter::open(const QString& sheet_name)
 
 lxw_format* WorkbookWriter::format_for(const CellStyle& style)
 {
-    const QString key = style.key();
-    if (lxw_format* known = formats_.value(key))
-        return known;
+    const qsizetype known = styles_.indexOf(style);
+    if (known >= 0)
+        return formats_[known];
     lxw_format* format = workbook_add_format(workbook_);
     if (!format)
         return nullptr;
@@ -115,22 +101,45 @@ lxw_format* WorkbookWriter::format_for(const CellStyle& style)
         const QByteArray number = style.number_format.toUtf8();
         format_set_num_format(format, number.constData());
     }
-    formats_.insert(key, format);
+    styles_.append(style);
+    formats_.append(format);
     return format;
+}
+
+int WorkbookWriter::style_id(const CellStyle& style)
+{
+    if (!workbook_ || !error_.isEmpty())
+        return -1;
+    if (style == CellStyle())
+        return 0;
+    if (!format_for(style)) {
+        error_ = QStringLiteral("a format cannot be created");
+        return -1;
+    }
+    return int(styles_.indexOf(style)) + 1;
 }
 
 bool WorkbookWriter::write_string(int row, int column, const QString& text, const CellStyle& style)
 {
+    const int id = style_id(style);
+    return id >= 0 && write_string(row, column, text, id);
+}
+
+bool WorkbookWriter::write_string(int row, int column, const QString& text, int style_id)
+{
     if (!sheet_ || !error_.isEmpty())
         return false;
-    if (row < 0 || column < 0 || row >= LXW_ROW_MAX || column >= LXW_COL_MAX) {
-        error_ = QStringLiteral("cell outside the worksheet");
+    if (style_id < 0 || style_id > formats_.size()) {
+        error_ = QStringLiteral("no such style");
         return false;
     }
-    const bool styled = style.key() != CellStyle().key();
-    lxw_format* format = styled ? format_for(style) : nullptr;
-    if (styled && !format) {
-        error_ = QStringLiteral("a format cannot be created");
+    return write_cell(row, column, text, style_id == 0 ? nullptr : formats_[style_id - 1]);
+}
+
+bool WorkbookWriter::write_cell(int row, int column, const QString& text, lxw_format* format)
+{
+    if (row < 0 || column < 0 || row >= LXW_ROW_MAX || column >= LXW_COL_MAX) {
+        error_ = QStringLiteral("cell outside the worksheet");
         return false;
     }
     const QByteArray utf8 = text.toUtf8();
@@ -193,6 +202,7 @@ bool WorkbookWriter::save()
     lxw_workbook* workbook = workbook_;
     workbook_ = nullptr;
     sheet_ = nullptr;
+    styles_.clear();
     formats_.clear();
     const lxw_error closed = workbook_close(workbook); // writes the file and frees the workbook
     if (!check(closed, "workbook_close")) {
@@ -221,6 +231,7 @@ void WorkbookWriter::discard()
         lxw_workbook_free(workbook_);
         workbook_ = nullptr;
         sheet_ = nullptr;
+        styles_.clear();
         formats_.clear();
     }
     if (!temporary_.isEmpty() && QFileInfo::exists(temporary_))

@@ -10,7 +10,7 @@
 // damages an existing target. Every libxlsxwriter result is checked; the first failure is kept and every
 // later call fails too.
 
-#include <QHash>
+#include <QList>
 #include <QString>
 
 #include <cstdint>
@@ -32,7 +32,7 @@ struct CellStyle {
     bool thin_border = false; // a thin border on all four sides
     QString number_format;    // empty: general
 
-    QString key() const; // one text per distinct style
+    bool operator==(const CellStyle&) const = default;
 };
 
 class WorkbookWriter {
@@ -52,6 +52,10 @@ public:
     // Writes `text` as a string cell at 0-based `row`, `column`. An empty text with a style gives a styled
     // blank cell, without a style no cell.
     bool write_string(int row, int column, const QString& text, const CellStyle& style = CellStyle());
+    // The same with a style made once by style_id(): for many cells of one style.
+    bool write_string(int row, int column, const QString& text, int style_id);
+    // A number for `style` (0 for the default style, which needs no format); -1 when no format can be made.
+    int style_id(const CellStyle& style);
     // Width of one column in Excel's character units.
     bool set_column_width(int column, double width);
     // Height of one row in points.
@@ -70,10 +74,11 @@ public:
     // The first failure, in words (empty when none).
     QString error() const { return error_; }
     // The number of distinct formats made so far.
-    int format_count() const { return int(formats_.size()); }
+    int format_count() const { return int(styles_.size()); }
 
 private:
     lxw_format* format_for(const CellStyle& style);
+    bool write_cell(int row, int column, const QString& text, lxw_format* format);
     bool check(int result, const char* what);
 
     QString target_;
@@ -81,5 +86,7 @@ private:
     QString error_;
     lxw_workbook* workbook_ = nullptr;
     lxw_worksheet* sheet_ = nullptr;
-    QHash<QString, lxw_format*> formats_;
+    // The distinct styles made so far and their formats; style id n is entry n - 1.
+    QList<CellStyle> styles_;
+    QList<lxw_format*> formats_;
 };

@@ -1,5 +1,7 @@
 #include "store/database.h"
 
+#include "store/indexes.h"
+
 #include <QFileInfo>
 
 #include <sqlcipher/sqlite3.h>
@@ -7,6 +9,10 @@
 #include <cmath>
 
 namespace {
+
+constexpr int busy_timeout_ms = 5000;
+// An index that cannot be added at once (another handle writes) is left for a later open.
+constexpr int index_busy_timeout_ms = 200;
 
 // Decimal columns hold numbers as text. The schema checks each of them with this function, so a text
 // that is no number fails the statement, as the original engine refused it.
@@ -150,7 +156,10 @@ bool Database::open_handle(const QString& file, const QByteArray& password, int 
         sqlite3_close(handle);
         return false;
     }
-    sqlite3_busy_timeout(handle, 5000);
+    sqlite3_busy_timeout(handle, busy_timeout_ms);
+    // SQLite's default page cache (2 MiB) holds the tables of a few months only; beyond that every
+    // look-up decrypts its pages again. The cache grows only as pages are read.
+    sqlite3_exec(handle, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(handle, "velmora_is_number", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                is_number_function, nullptr, nullptr, nullptr);
     handle_ = handle;
@@ -179,7 +188,32 @@ bool Database::open(const QString& file, const QByteArray& password)
         last_error_ = error.isEmpty() ? QStringLiteral("not an encrypted database") : error;
         return false;
     }
+    add_missing_indexes();
     return true;
+}
+
+int Database::add_missing_indexes()
+{
+    const auto existing = query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'"));
+    if (!existing)
+        return 0;
+    QStringList names;
+    for (int row = 0; row < existing->row_count(); ++row)
+        names << existing->text(row, 0);
+    int added = 0;
+    const QString error = last_error_;
+    sqlite3_busy_timeout(handle_, index_busy_timeout_ms);
+    for (const IndexDefinition& index : schema_indexes()) {
+        if (names.contains(index.name))
+            continue;
+        // A failure (a read-only file, a lock held elsewhere, a table missing) only leaves the look-ups
+        // slower: the open never fails for it.
+        if (sqlite3_exec(handle_, index.statement.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK)
+            ++added;
+    }
+    sqlite3_busy_timeout(handle_, busy_timeout_ms);
+    last_error_ = error;
+    return added;
 }
 
 bool Database::create(const QString& file, const QByteArray& password)

@@ -46,7 +46,10 @@ public:
     Database& operator=(const Database&) = delete;
 
     // Opens an existing file read-write and keys it with the password. A missing file, an empty file, a
-    // wrong password or a damaged file make the open fail; nothing is created.
+    // wrong password or a damaged file make the open fail; nothing is created. A database installed
+    // before the indexes of schema_indexes() (store/indexes.h) gets the missing ones here; no stored
+    // value changes, and an index that cannot be added never fails the open. Every handle's page cache
+    // holds up to 64 MiB.
     bool open(const QString& file, const QByteArray& password);
     // Creates a new, empty encrypted file (used by the builder of the initial database). Fails when the
     // file exists already.
@@ -81,6 +84,8 @@ public:
     }
 
 private:
+    // Adds the indexes that the open database lacks; answers how many were added.
+    int add_missing_indexes();
     bool open_handle(const QString& file, const QByteArray& password, int flags);
     bool injected_failure(const QString& sql);
     bool run(const QString& sql, const QVariantList& parameters, ResultSet* result);

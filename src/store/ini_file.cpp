@@ -1,8 +1,12 @@
 #include "store/ini_file.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace {
 
@@ -57,10 +61,43 @@ QString read_ini_item(const QString& file, const QString& section, const QString
     return QString();
 }
 
-bool write_ini_item(const QString& file, const QString& section, const QString& key, const QString& value)
+QString ini_single_line(const QString& text)
 {
+    QString line = text;
+    for (QChar& c : line) {
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line
+            || c.category() == QChar::Separator_Paragraph)
+            c = u' ';
+    }
+    return line;
+}
+
+int remove_ini_leftovers(const QString& ini_file)
+{
+    const QFileInfo info(ini_file);
+    const QString prefix = info.fileName() + u'.';
+    QDir folder = info.absoluteDir();
+    int removed = 0;
+    for (const QString& name : folder.entryList({prefix + QStringLiteral("??????")}, QDir::Files | QDir::Hidden)) {
+        const QString tail = name.mid(prefix.size());
+        const bool temporary = tail.size() == 6 && std::all_of(tail.cbegin(), tail.cend(), [](QChar c) {
+            return c.unicode() < 128 && c.isLetterOrNumber();
+        });
+        if (temporary && folder.remove(name))
+            ++removed;
+    }
+    return removed;
+}
+
+bool write_ini_item(const QString& file, const QString& section_name, const QString& key_name,
+                    const QString& value)
+{
+    const QString section = ini_single_line(section_name).trimmed();
+    const QString key = ini_single_line(key_name).trimmed();
+    if (key.isEmpty() || key.contains(u'=') || key.startsWith(u'['))
+        return false;
     QStringList lines = read_lines(file);
-    const QString item = key + u'=' + value;
+    const QString item = key + u'=' + ini_single_line(value);
     qsizetype section_end = -1;
     bool in_section = false;
     bool written = false;

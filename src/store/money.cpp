@@ -257,3 +257,13 @@ QString short_date_text(const QDate& date)
 {
     return date.isValid() ? date.toString(QStringLiteral("yy-MM-dd")) : QString();
 }
+
+QString plain_number_text(double value)
+{
+    QString text = fixed_text(value, 6, false);
+    while (text.endsWith(u'0'))
+        text.chop(1);
+    if (text.endsWith(u'.'))
+        text.chop(1);
+    return text;
+}

@@ -42,3 +42,8 @@ QString date_text(const QDate& date);
 
 // "yy-MM-dd"; an invalid date gives "".
 QString short_date_text(const QDate& date);
+
+// A number as plain decimal text, as quantities, rates in per cent and shifted positions are printed:
+// no exponent, no thousands separators, at most six decimals (rounded as money_text rounds), no trailing
+// zeros and never "-0": 7.000000000000001 gives "7", 1.5 "1.5", -20 "-20", 1e20 "100000000000000000000".
+QString plain_number_text(double value);

@@ -78,7 +78,8 @@ private:
 const QList<Function> wired_functions{Function::Certificates, Function::ReceiptStock, Function::Backup, Function::Restore, Function::Relogin,        Function::Operators,      Function::Password,
                                       Function::Initialisation, Function::ShowNavigation, Function::HideNavigation,
                                       Function::About,          Function::Help,           Function::Version,
-                                      Function::BasicSettings,  Function::Exit};
+                                      Function::BasicSettings,  Function::Exit,
+                                      Function::PrintPositions};
 const QList<Function> functions_without_data{Function::ShowNavigation, Function::HideNavigation, Function::About,
                                              Function::Help,           Function::Version,        Function::BasicSettings,
                                              Function::Exit};

@@ -291,9 +291,12 @@ void TestCertificateForm::windowsNotBuiltYetAreDisabled()
     QVERIFY(program.open_shared_connection());
     Form form(program);
     form.click(QStringLiteral("添加通用完税证按钮"));
-    for (const char* name : {"打印按钮", "汇总按钮", "查找按钮"})
+    for (const char* name : {"汇总按钮", "查找按钮"})
         QVERIFY2(!form.control(QString::fromUtf8(name))->isEnabled(), name);
-    for (const char* caption : {"常用纳税人", "经济类型设置", "税种品目设置", "打印边距定位"}) {
+    // The print and the print positions are part of the window: enabled in every state.
+    QVERIFY(form.control(QStringLiteral("打印按钮"))->isEnabled());
+    QVERIFY(form.menu_action(QStringLiteral("打印边距定位"))->isEnabled());
+    for (const char* caption : {"常用纳税人", "经济类型设置", "税种品目设置"}) {
         QAction* action = form.menu_action(QString::fromUtf8(caption));
         QVERIFY2(action, caption);
         QVERIFY2(!action->isEnabled(), caption);

@@ -272,7 +272,7 @@ void TestCertificateSave::failedCheckQueryRefuses_data()
     QTest::addColumn<QString>("failing");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("receipt number query") << QStringLiteral("WHERE \"票据号\" = ?") << save_messages::receipt_query_failed;
+    QTest::newRow("receipt number query") << QStringLiteral("WHERE lower(trim(\"票据号\"") << save_messages::receipt_query_failed;
     QTest::newRow("invoice number query") << QStringLiteral("WHERE \"发票号\" = ?") << save_messages::invoice_query_failed;
     QTest::newRow("receipt form state query")
         << QStringLiteral("FROM \"票证管理表\"") << save_messages::receipt_state_query_failed;

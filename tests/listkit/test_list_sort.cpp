@@ -8,6 +8,8 @@
 #include <QDate>
 #include <QListWidget>
 #include <QRandomGenerator>
+#include <QStandardItemModel>
+#include <QTreeView>
 #include <QStringEncoder>
 #include <QTableWidget>
 #include <QTimer>
@@ -320,16 +322,45 @@ void ListSortTest::texts_move_while_marks_and_selection_stay()
 
 void ListSortTest::a_sorted_list_is_not_written_and_only_changed_cells_are()
 {
+    // A tree view over a standard model: every cell written signals on its own.
+    QStandardItemModel model(3, 2);
+    const QList<QStringList> rows = {{"b", "same"}, {"a", "same"}, {"c", "other"}};
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < 2; ++c)
+            model.setItem(r, c, new QStandardItem(rows[r][c]));
+    QTreeView view;
+    view.setModel(&model);
+    QList<QModelIndex> written;
+    connect(&model, &QAbstractItemModel::dataChanged, [&](const QModelIndex& from, const QModelIndex& to) {
+        QCOMPARE(from, to);
+        written << from;
+    });
+    QCOMPARE(sort_report_list(&view, 0), QString("排序完成"));
+    QCOMPARE(written, QList<QModelIndex>({model.index(0, 0), model.index(1, 0)})); // column 1 held "same"
+    QCOMPARE(model.item(0, 0)->text(), QString("a"));
+    QCOMPARE(model.item(1, 0)->text(), QString("b"));
+    written.clear();
+    QCOMPARE(sort_report_list(&view, 0), QString("排序完成"));
+    QCOMPARE(written, QList<QModelIndex>());
+
+    // A report list signals one change of the rows written, once the rows are all written.
     std::unique_ptr<ReportListWidget> list(make_report_list({{"a", 40, 0}, {"b", 40, 0}},
-                                                            {{"b", "same"}, {"a", "same"}, {"c", "other"}}));
-    int writes = 0;
-    connect(list.get(), &QTreeWidget::itemChanged, [&] { ++writes; });
+                                                            {{"x", "1"}, {"c", "same"}, {"a", "same"}, {"d", "z"}}));
+    QList<QPair<QModelIndex, QModelIndex>> changes;
+    connect(list->model(), &QAbstractItemModel::dataChanged, [&](const QModelIndex& from, const QModelIndex& to) {
+        changes.append({from, to});
+        QCOMPARE(list->cell_text(0, 0), QString("a")); // all written already
+        QCOMPARE(list->cell_text(3, 0), QString("x"));
+    });
     QCOMPARE(sort_report_list(list.get(), 0), QString("排序完成"));
-    QCOMPARE(column_texts(*list, 0), QStringList({"a", "b", "c"}));
-    QCOMPARE(writes, 2); // column 0 of rows 0 and 1; column 1 held "same" in both
-    writes = 0;
+    QCOMPARE(column_texts(*list, 0), QStringList({"a", "c", "d", "x"}));
+    QCOMPARE(column_texts(*list, 1), QStringList({"same", "same", "z", "1"}));
+    QCOMPARE(changes.size(), 1);
+    QCOMPARE(changes[0].first, list->model()->index(0, 0));
+    QCOMPARE(changes[0].second, list->model()->index(3, 1));
+    changes.clear();
     QCOMPARE(sort_report_list(list.get(), 0), QString("排序完成"));
-    QCOMPARE(writes, 0);
+    QCOMPARE(changes.size(), 0);
 }
 
 void ListSortTest::a_window_closed_during_the_sort_is_not_written()

@@ -1,6 +1,7 @@
 // The workbook writer, read back with the test reader of .xlsx files.
 
 #include "platform/workbook_writer.h"
+#include "export_helpers.h"
 #include "xlsx_reader.h"
 
 #include <QDir>
@@ -8,33 +9,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
+#include <zip.h>
 
-QStringList folder_entries(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
-}
-
-QByteArray file_bytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// A folder this process cannot write into: a read-only folder, or /proc where permissions do not bind.
-QString unwritable_folder(const QTemporaryDir& work)
-{
-    const QString folder = work.filePath("locked");
-    QDir().mkpath(folder);
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
-    QFile probe(folder + "/probe");
-    if (!probe.open(QIODevice::WriteOnly))
-        return folder;
-    probe.remove();
-    return "/proc";
-}
-
-} // namespace
 
 class WorkbookWriterTest : public QObject {
     Q_OBJECT
@@ -48,6 +24,7 @@ private slots:
     void a_discarded_workbook_leaves_nothing();
     void failures_leave_no_file_data();
     void failures_leave_no_file();
+    void reader_reads_inline_rich_and_typed_cells();
 };
 
 void WorkbookWriterTest::strings_stay_strings_data()
@@ -123,6 +100,11 @@ void WorkbookWriterTest::styles_widths_and_merges_read_back()
     QString error;
     QVERIFY2(book.load(target, &error), qPrintable(error));
     QCOMPARE(book.sheet_names(), QStringList({"汇总"}));
+    QCOMPARE(book.sheet_index("汇总"), 0);
+    QCOMPARE(book.sheet_index("Sheet1"), -1);
+    QCOMPARE(book.sheet().dimension, QString("A1:D3"));
+    QCOMPARE(book.sheet().page_margins.value("left"), 0.7); // libxlsxwriter's default margins
+    QCOMPARE(book.sheet().page_margins.value("top"), 0.75);
     QCOMPARE(book.sheet().merges, QStringList({"A1:D1"}));
     QCOMPARE(book.text("A1"), QString("标题"));
     const XlsxStyle a1 = book.style("A1");
@@ -167,7 +149,14 @@ void WorkbookWriterTest::equal_styles_share_one_format()
         QVERIFY(writer.write_string(row, 2, "z"));
     }
     QCOMPARE(writer.format_count(), 2);
-    QVERIFY(writer.save());
+    QCOMPARE(writer.style_id(CellStyle()), 0);
+    const int id = writer.style_id(left);
+    QVERIFY(id > 0);
+    QCOMPARE(writer.style_id(CellStyle{CellStyle::Align::Left}), id);
+    QVERIFY(writer.write_string(100, 0, "by id", id));
+    QVERIFY(!writer.write_string(101, 0, "no such style", 9)); // an unknown id fails the workbook
+    QVERIFY(!writer.save());
+    QVERIFY(!writer.error().isEmpty());
 }
 
 void WorkbookWriterTest::an_existing_target_is_replaced_on_save_only()
@@ -182,12 +171,12 @@ void WorkbookWriterTest::an_existing_target_is_replaced_on_save_only()
     WorkbookWriter writer(target);
     QVERIFY(writer.open());
     QVERIFY(writer.write_string(0, 0, "new"));
-    QCOMPARE(file_bytes(target), QByteArray("old contents"));
+    QCOMPARE(read_file(target), QByteArray("old contents"));
     QVERIFY(writer.save());
     XlsxWorkbook book;
     QVERIFY(book.load(target));
     QCOMPARE(book.text("A1"), QString("new"));
-    QCOMPARE(folder_entries(work.path()), QStringList({"old.xlsx"}));
+    QCOMPARE(folder_files(work.path()), QStringList({"old.xlsx"}));
 }
 
 void WorkbookWriterTest::a_discarded_workbook_leaves_nothing()
@@ -212,8 +201,8 @@ void WorkbookWriterTest::a_discarded_workbook_leaves_nothing()
         QVERIFY(dropped.open());
         QVERIFY(dropped.write_string(0, 0, "x"));
     } // dropped by its destructor
-    QCOMPARE(folder_entries(work.path()), QStringList({"kept.xlsx"}));
-    QCOMPARE(file_bytes(existing), QByteArray("kept"));
+    QCOMPARE(folder_files(work.path()), QStringList({"kept.xlsx"}));
+    QCOMPARE(read_file(existing), QByteArray("kept"));
 }
 
 void WorkbookWriterTest::failures_leave_no_file_data()
@@ -258,8 +247,78 @@ void WorkbookWriterTest::failures_leave_no_file()
     else
         QVERIFY(!QFile::exists(target));
     if (folder != "/proc")
-        QCOMPARE(folder_entries(folder), QStringList());
+        QCOMPARE(folder_files(folder), QStringList());
     QFile::setPermissions(work.filePath("locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+void WorkbookWriterTest::reader_reads_inline_rich_and_typed_cells()
+{
+    // A workbook written by hand, with what libxlsxwriter does not write by default: inline strings, a
+    // rich-text shared string with a phonetic run, a number, a boolean, a formula string and a second sheet
+    // reached through a relative relationship target.
+    const QMap<QString, QByteArray> parts = {
+        {"[Content_Types].xml", "<?xml version=\"1.0\"?><Types xmlns=\"x\"/>"},
+        {"xl/workbook.xml",
+         "<workbook xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>"
+         "<sheet name=\"甲\" sheetId=\"1\" r:id=\"rId1\"/><sheet name=\"乙\" sheetId=\"2\" r:id=\"rId2\"/>"
+         "</sheets></workbook>"},
+        {"xl/_rels/workbook.xml.rels",
+         "<Relationships><Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/>"
+         "<Relationship Id=\"rId2\" Target=\"/xl/worksheets/../worksheets/other.xml\"/></Relationships>"},
+        {"xl/sharedStrings.xml",
+         "<sst><si><t>plain</t></si><si><r><t>富</t></r><r><rPr><b/></rPr><t xml:space=\"preserve\"> 文本</t></r>"
+         "<rPh><t>ふ</t></rPh></si></sst>"},
+        {"xl/worksheets/sheet1.xml",
+         "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>行内</t></is></c>"
+         "<c r=\"B1\" t=\"s\"><v>1</v></c><c r=\"C1\"><v>12.5</v></c><c r=\"D1\" t=\"b\"><v>1</v></c>"
+         "<c r=\"E1\" t=\"str\"><f>A1</f><v>行内</v></c></row>"
+         "<row r=\"3\"><c r=\"AA3\" t=\"s\"><v>0</v></c></row></sheetData></worksheet>"},
+        {"xl/worksheets/other.xml",
+         "<worksheet><sheetData><row r=\"2\"><c r=\"B2\" t=\"inlineStr\"><is><r><t>a</t></r><r><t>b</t></r></is>"
+         "</c></row></sheetData></worksheet>"},
+    };
+    QTemporaryDir work;
+    const QString path = work.filePath("hand.xlsx");
+    int code = 0;
+    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    QVERIFY(archive);
+    QList<QByteArray> keep; // the sources read the bytes when the archive is closed
+    for (auto it = parts.cbegin(); it != parts.cend(); ++it) {
+        keep << it.value();
+        zip_source_t* source = zip_source_buffer(archive, keep.last().constData(), zip_uint64_t(keep.last().size()), 0);
+        QVERIFY(source);
+        QVERIFY(zip_file_add(archive, it.key().toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) >= 0);
+    }
+    QCOMPARE(zip_close(archive), 0);
+
+    XlsxWorkbook book;
+    QString error;
+    QVERIFY2(book.load(path, &error), qPrintable(error));
+    QCOMPARE(book.sheet_names(), QStringList({"甲", "乙"}));
+    QCOMPARE(book.text("A1"), QString("行内"));
+    QVERIFY(book.cell("A1")->is_string());
+    QCOMPARE(book.text("B1"), QString("富 文本"));
+    QCOMPARE(book.text("C1"), QString("12.5"));
+    QVERIFY(!book.cell("C1")->is_string());
+    QCOMPARE(book.cell("D1")->type, QString("b"));
+    QCOMPARE(book.text("E1"), QString("行内"));
+    QCOMPARE(book.text("AA3"), QString("plain"));
+    QCOMPARE(book.sheet().max_column(), 27);
+    QCOMPARE(book.text("B2", 1), QString("ab"));
+    QCOMPARE(book.style("A1").number_format, QString()); // no styles part: the default style
+
+    int row = 0, column = 0;
+    QVERIFY(XlsxWorkbook::parse_a1("xfd1048576", &row, &column));
+    QCOMPARE(row, 1048576);
+    QCOMPARE(column, 16384);
+    QVERIFY(!XlsxWorkbook::parse_a1("A0", &row, &column));
+    QVERIFY(!XlsxWorkbook::parse_a1("12", &row, &column));
+    QVERIFY(!XlsxWorkbook::parse_a1("B", &row, &column));
+    QCOMPARE(XlsxWorkbook::a1_name(3, 27), QString("AA3"));
+    QCOMPARE(XlsxWorkbook::a1_name(1, 16384), QString("XFD1"));
+
+    QVERIFY(!book.load(work.filePath("missing.xlsx"), &error));
+    QVERIFY(!error.isEmpty());
 }
 
 QTEST_MAIN(WorkbookWriterTest)

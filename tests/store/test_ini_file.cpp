@@ -13,6 +13,10 @@ private slots:
     void missing_file_or_item_reads_empty();
     void writes_create_and_replace_items_keeping_the_others();
     void database_password_defaults_when_missing();
+    void an_item_is_always_one_line_data();
+    void an_item_is_always_one_line();
+    void keys_that_cannot_be_read_back_are_refused();
+    void leftover_temporary_files_are_removed();
 };
 
 void IniFileTest::missing_file_or_item_reads_empty()
@@ -51,6 +55,93 @@ void IniFileTest::database_password_defaults_when_missing()
     QCOMPARE(read_database_password(file), QByteArray("mqaz718"));
     QVERIFY(write_ini_item(file, database_password_section, database_password_key, "另一个"));
     QCOMPARE(read_database_password(file), QString("另一个").toUtf8());
+}
+
+void IniFileTest::an_item_is_always_one_line_data()
+{
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("read_section");
+    QTest::addColumn<QString>("read_key");
+    QTest::addColumn<QString>("read_value");
+
+    QTest::newRow("pasted lines in the value")
+        << "征机机关" << "名称" << "第二税务所\n[database]\npassword=x" << "征机机关" << "名称"
+        << "第二税务所 [database] password=x";
+    QTest::newRow("CR LF in the value") << "征机机关" << "名称" << "a\r\nb" << "征机机关" << "名称" << "a  b";
+    QTest::newRow("lone CR, tab, NUL, DEL in the value")
+        << "征机机关" << "名称" << QString("a\rb\tc") + QChar(0) + "d" + QChar(0x7f) << "征机机关" << "名称"
+        << "a b c d ";
+    QTest::newRow("line and paragraph separators") << "征机机关" << "名称" << QString("a") + QChar(0x2028) + "b"
+                                                   + QChar(0x2029) + "c" + QChar(0x85)
+                                                   << "征机机关" << "名称" << "a b c ";
+    QTest::newRow("line break in the key") << "征机机关" << "名\n称" << "v" << "征机机关" << "名 称" << "v";
+    QTest::newRow("line break in the section") << "征机\n[database]" << "名称" << "v" << "征机 [database]" << "名称"
+                                               << "v";
+}
+
+// Whatever is written, the file gains one section line at most and one item line, and the password
+// item stays what it was.
+void IniFileTest::an_item_is_always_one_line()
+{
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QString, read_section);
+    QFETCH(QString, read_key);
+    QFETCH(QString, read_value);
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath("orvsoft.ini");
+    QVERIFY(write_ini_item(file, "other", "k", "1"));
+    QVERIFY(write_ini_item(file, section, key, value));
+    QCOMPARE(read_ini_item(file, read_section, read_key), read_value.trimmed());
+    QCOMPARE(read_ini_item(file, database_password_section, database_password_key), QString());
+    QCOMPARE(read_database_password(file), QByteArray("mqaz718"));
+    QFile in(file);
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    const QByteArray text = in.readAll();
+    QCOMPARE(text.count('\n'), 4);
+    QVERIFY(!text.contains('\r'));
+    QCOMPARE(text.count('['), 2 + int(read_section.count('[')) + int(read_value.count('[')));
+    // Written again, the one item is replaced, not added.
+    QVERIFY(write_ini_item(file, section, key, value + "\nmore"));
+    QVERIFY(in.seek(0));
+    QCOMPARE(in.readAll().count('\n'), 4);
+}
+
+void IniFileTest::keys_that_cannot_be_read_back_are_refused()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("orvsoft.ini");
+    for (const QString key : {QString(), QString(" \n "), QString("password=x"), QString("[database]")})
+        QVERIFY2(!write_ini_item(file, "database", key, "v"), qPrintable(key));
+    QVERIFY(!QFile::exists(file));
+}
+
+void IniFileTest::leftover_temporary_files_are_removed()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("orvsoft.ini");
+    QVERIFY(write_ini_item(file, "征机机关", "名称", "示范市税务局"));
+    const QStringList leftovers = {"orvsoft.ini.aB3xY9", "orvsoft.ini.000000"};
+    const QStringList others = {"orvsoft.ini.bak", "orvsoft.ini.1234567", "other.ini.aB3xY9", "orvsoft.ini.ab-cde",
+                                "orvsoft.ini"};
+    for (const QString& name : leftovers + others) {
+        QFile f(dir.filePath(name));
+        if (!f.exists()) {
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("x");
+        }
+    }
+    QCOMPARE(remove_ini_leftovers(file), 2);
+    for (const QString& name : leftovers)
+        QVERIFY2(!QFile::exists(dir.filePath(name)), qPrintable(name));
+    for (const QString& name : others)
+        QVERIFY2(QFile::exists(dir.filePath(name)), qPrintable(name));
+    QCOMPARE(read_ini_item(file, "征机机关", "名称"), QString("示范市税务局"));
+    QCOMPARE(remove_ini_leftovers(file), 0);
 }
 
 QTEST_APPLESS_MAIN(IniFileTest)

@@ -26,9 +26,10 @@ QString FakeFileDialogs::open_file(QWidget*, const QString& caption, const QStri
     return open_answers.isEmpty() ? QString() : open_answers.dequeue();
 }
 
-QString FakeFileDialogs::save_file(QWidget*, const QString& caption, const QString&, const QString&)
+QString FakeFileDialogs::save_file(QWidget*, const QString& caption, const QString& filter, const QString&)
 {
     captions << caption;
+    save_filters << filter;
     return save_answers.isEmpty() ? QString() : save_answers.dequeue();
 }
 

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "fake_certificate_printer.h"
+#include "fake_colour_dialog.h"
+#include "fake_font_dialog.h"
+#include "fake_window_list.h"
 #include "platform/clock.h"
 #include "platform/file_dialogs.h"
 #include "platform/message_box.h"
@@ -50,6 +54,7 @@ public:
 
     QQueue<QString> open_answers, save_answers, folder_answers;
     QStringList captions;
+    QStringList save_filters; // the filter of every save dialog, in order
 };
 
 class FakeShell : public ShellService {
@@ -87,6 +92,10 @@ struct FakePlatform {
     FakeShell shell;
     FakeClock clock;
     FakeProgramExit exit;
+    FakeCertificatePrinter certificate_printer;
+    FakeWindowList window_list;
+    FakeFontDialog font_dialog;
+    FakeColourDialog colour_dialog;
 
     PlatformServices services()
     {
@@ -96,6 +105,10 @@ struct FakePlatform {
         services.shell = &shell;
         services.clock = &clock;
         services.exit = &exit;
+        services.certificate_printer = &certificate_printer;
+        services.window_list = &window_list;
+        services.font_dialog = &font_dialog;
+        services.colour_dialog = &colour_dialog;
         return services;
     }
 };

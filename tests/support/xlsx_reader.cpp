@@ -49,9 +49,8 @@ bool is_true(const QStringView value)
 // Resolves a relationship target against the folder of the part that refers to it ("xl/").
 QString resolve_target(const QString& base_folder, const QString& target)
 {
-    if (target.startsWith('/'))
-        return target.mid(1);
-    QStringList parts = (base_folder + target).split('/', Qt::SkipEmptyParts);
+    const QString joined = target.startsWith('/') ? target : base_folder + target;
+    const QStringList parts = joined.split('/', Qt::SkipEmptyParts);
     QStringList resolved;
     for (const QString& part : parts) {
         if (part == "..") {
@@ -252,6 +251,11 @@ bool parse_sheet(const QByteArray& bytes, const QStringList& shared, XlsxSheet& 
             sheet.cells.insert({cell.row, cell.column}, cell);
         } else if (name == u"mergeCell") {
             sheet.merges << a.value("ref").toString();
+        } else if (name == u"dimension") {
+            sheet.dimension = a.value("ref").toString();
+        } else if (name == u"pageMargins") {
+            for (const QXmlStreamAttribute& attribute : a)
+                sheet.page_margins.insert(attribute.name().toString(), attribute.value().toDouble());
         }
     }
     if (xml.hasError()) {

@@ -59,6 +59,9 @@ struct XlsxSheet {
     QMap<int, bool> hidden_columns;
     QMap<int, double> row_heights;         // by row, from <row ht=...>
     QStringList merges;                    // "A1:N1", ...
+    QString dimension;                     // the <dimension ref>, e.g. "A1:N5441"; empty when none
+    // <pageMargins> in inches: left, right, top, bottom, header, footer; empty when the sheet has none.
+    QMap<QString, double> page_margins;
     int max_row() const;                   // of cells present, 0 when none
     int max_column() const;
 };
@@ -71,6 +74,8 @@ public:
     int sheet_count() const { return int(sheets_.size()); }
     QStringList sheet_names() const;
     const XlsxSheet& sheet(int index = 0) const { return sheets_.at(index); }
+    // The index of the sheet named `name`, -1 when there is none.
+    int sheet_index(const QString& name) const { return int(sheet_names().indexOf(name)); }
 
     // Cells of sheet `sheet_index`. A missing cell reads as "" / no value.
     std::optional<XlsxCell> cell(int row, int column, int sheet_index = 0) const;

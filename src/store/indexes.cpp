@@ -1,0 +1,19 @@
+#include "store/indexes.h"
+
+const QVector<IndexDefinition>& schema_indexes()
+{
+    static const QVector<IndexDefinition> indexes = {
+        {QStringLiteral("通用完税证_二手车_凭证号"),
+         QStringLiteral("CREATE INDEX IF NOT EXISTS \"通用完税证_二手车_凭证号\" ON \"通用完税证_二手车\" (\"凭证号\", \"行号\")")},
+        {QStringLiteral("通用完税证_二手车_票据号"),
+         QStringLiteral("CREATE INDEX IF NOT EXISTS \"通用完税证_二手车_票据号\" ON \"通用完税证_二手车\" (")
+             + trimmed_receipt_number_sql + u')'},
+        {QStringLiteral("通用完税证_二手车_发票号"),
+         QStringLiteral("CREATE INDEX IF NOT EXISTS \"通用完税证_二手车_发票号\" ON \"通用完税证_二手车\" (\"发票号\")")},
+        {QStringLiteral("票证管理表_发票号码"),
+         QStringLiteral("CREATE INDEX IF NOT EXISTS \"票证管理表_发票号码\" ON \"票证管理表\" (\"发票号码\")")},
+        {QStringLiteral("票证管理表_发票状态"),
+         QStringLiteral("CREATE INDEX IF NOT EXISTS \"票证管理表_发票状态\" ON \"票证管理表\" (\"发票状态\", \"发票号码\")")},
+    };
+    return indexes;
+}
