@@ -1,7 +1,9 @@
 #include "receipts/receipt_stock_summary_window.h"
 
 #include "core/app_context.h"
+#include "listkit/list_export.h"
 #include "listkit/list_sort.h"
+#include "listkit/print_settings.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "receipts/receipt_lookup.h"
@@ -213,13 +215,14 @@ void ReceiptStockSummaryWindow::build()
         sort_actions_ << action;
     }
 
-    // The toolkit's print settings and list export are not part of the program yet.
-    print_button_->setEnabled(false);
-    export_button_->setEnabled(false);
 
     connect(top[0], &QPushButton::clicked, this, &ReceiptStockSummaryWindow::register_forms);
     connect(top[1], &QPushButton::clicked, this, [this] { edit_menu_->popup(QCursor::pos()); });
     connect(top[2], &QPushButton::clicked, this, &ReceiptStockSummaryWindow::show_all);
+    // The print settings and the export take the list as it stands, totals row included; their results
+    // are not used here.
+    connect(print_button_, &QPushButton::clicked, this, [this] { open_print_settings(context_, this, list_); });
+    connect(export_button_, &QPushButton::clicked, this, [this] { open_list_export(context_, this, list_); });
     connect(top[5], &QPushButton::clicked, this, [this] { sort_menu_->popup(QCursor::pos()); });
     connect(top[6], &QPushButton::clicked, this, &QDialog::reject);
     connect(search_button, &QPushButton::clicked, this, &ReceiptStockSummaryWindow::search);

@@ -7,6 +7,8 @@
 
 #include "app/window_openers.h"
 #include "certificates/certificate_form.h"
+#include "listkit/list_export_window.h"
+#include "listkit/print_settings_window.h"
 #include "receipts/receipt_stock_dialog.h"
 #include "receipts/receipt_stock_summary_window.h"
 #include "store/database.h"
@@ -21,6 +23,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
@@ -142,6 +145,7 @@ private slots:
     void edit_without_a_form();
     void edit_reloads_the_summary();
     void register_does_not_reload();
+    void print_and_export_take_the_list();
     void sort_items_data();
     void sort_items();
 };
@@ -202,8 +206,8 @@ void TestReceiptStockSummary::window_and_controls()
         QVERIFY(button->x() > previous_x);
         previous_x = button->x();
     }
-    QVERIFY(!s.control<QPushButton>(QStringLiteral("打印结果"))->isEnabled());
-    QVERIFY(s.control<QPushButton>(QStringLiteral("显示所有"))->isEnabled());
+    for (const auto& [caption, hint] : buttons)
+        QVERIFY(s.control<QPushButton>(caption)->isEnabled());
 
     QStringList labels;
     for (const QLabel* label : s.window->findChildren<QLabel*>())
@@ -809,6 +813,40 @@ void TestReceiptStockSummary::sort_items()
     const int moved = s.row_of(QStringLiteral("0010"));
     QCOMPARE(s.list()->cell_text(moved, 2), QStringLiteral("a"));
     QCOMPARE(s.list()->cell_text(moved, 6), QStringLiteral("Zhang"));
+}
+
+void TestReceiptStockSummary::print_and_export_take_the_list()
+{
+    TestProgram program;
+    QVERIFY(program.valid());
+    {
+        auto db = program.open_database();
+        QVERIFY(db);
+        QVERIFY(insert_stock_row(*db, used_form(QStringLiteral("0001"), QStringLiteral("100"))));
+    }
+    Summary s(program);
+    s.click(QStringLiteral("打印结果"));
+    auto* settings = qobject_cast<PrintSettingsWindow*>(program.context->state.print_settings_window.data());
+    QVERIFY(settings);
+    QVERIFY(settings->isVisible());
+    QCOMPARE(settings->parentWidget(), s.window.get());
+    QCOMPARE(program.context->state.print_source_list.data(), static_cast<QAbstractItemView*>(s.list()));
+    settings->close();
+
+    QTemporaryDir target;
+    program.platform.dialogs.save_answers.enqueue(target.filePath(QStringLiteral("领用情况")));
+    s.click(QStringLiteral("导出Excel"));
+    QCOMPARE(program.platform.dialogs.captions.value(0), QStringLiteral("导出列表资料文件到"));
+    auto* exporter = s.window->findChild<ListExportWindow*>();
+    QVERIFY(exporter);
+    QVERIFY(exporter->isVisible());
+    QCOMPARE(exporter->source_list(), static_cast<QAbstractItemView*>(s.list()));
+    auto* columns = exporter->findChild<QListWidget*>(QStringLiteral("选择列表框1"));
+    QVERIFY(columns);
+    QCOMPARE(columns->count(), 10);
+    QCOMPARE(columns->item(6)->text(), QStringLiteral("纳税人名称"));
+    exporter->close();
+    QVERIFY(program.platform.messages.messages.isEmpty());
 }
 
 QTEST_MAIN(TestReceiptStockSummary)
