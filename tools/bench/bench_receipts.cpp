@@ -5,8 +5,9 @@
 //   and keyed beforehand, so key derivation is not timed);
 // - the summary window's opening (built, queried, shown), with the last month holding no form and with
 //   the last month holding every form of the stock;
-// - registering 1,000 forms through the dialog's 保 存, and the same with the stock's numbers looked up
-//   one number at a time (the way without one read of the stock's numbers), for comparison.
+// - registering 1,000 forms through the dialog's 保 存, and the same with the one read of the stock's
+//   numbers failing, so that each number is looked up on its own (the inserts still go several per
+//   statement), for comparison.
 // Every folder is copied first, so the cached folders stay as they were. Runs offscreen.
 
 #include "bench_common.h"
@@ -206,7 +207,7 @@ int main(int argc, char** argv)
               big.open_full_month);
     table.add(QStringLiteral("registering 1,000 forms (保 存)"), initial.register_forms, big.register_forms,
               QStringLiteral("< 1000"));
-    table.add(QStringLiteral("the same, each number looked up alone (1 run)"), initial.register_one_by_one,
+    table.add(QStringLiteral("the same, the one read failing: each number looked up (1 run)"), initial.register_one_by_one,
               big.register_one_by_one);
     table.print();
     std::printf("显示所有 listed %d rows (with the totals row) of %d stored on the big database; ratio %.2f\n",
