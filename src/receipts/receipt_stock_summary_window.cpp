@@ -8,6 +8,7 @@
 #include "platform/message_box.h"
 #include "receipts/receipt_lookup.h"
 #include "receipts/receipt_stock_dialog.h"
+#include "receipts/receipt_stock_list_item.h"
 #include "receipts/receipt_stock_store.h"
 #include "store/database.h"
 #include "widgets/controls.h"
@@ -55,23 +56,6 @@ const SortItem sort_items[] = {
 
 const int search_field_states = 3; // 发票状态 in the field box
 
-// A row of the list. Its cells take the alignment of their column from the list's column layout instead
-// of each cell storing its own, which keeps filling 30,000 rows quick; everything else is an ordinary
-// item of the report list.
-class ReceiptListItem : public QTreeWidgetItem {
-public:
-    explicit ReceiptListItem(const QStringList& texts) : QTreeWidgetItem(texts) {}
-
-    QVariant data(int column, int role) const override
-    {
-        if (role == Qt::TextAlignmentRole) {
-            const QVector<ReceiptColumnLayout>& columns = receipt_list_columns();
-            if (column >= 0 && column < columns.size())
-                return int(ReportListWidget::qt_alignment(columns[column].alignment));
-        }
-        return QTreeWidgetItem::data(column, role);
-    }
-};
 
 QAction* add_named_action(QMenu* menu, const QString& caption)
 {
@@ -195,8 +179,10 @@ void ReceiptStockSummaryWindow::build()
     }
     list_ = new ReportListWidget(QStringLiteral("超级列表框"), this);
     QVector<ReportColumn> columns;
-    for (const ReceiptColumnLayout& column : receipt_list_columns())
+    for (const ReceiptColumnLayout& column : receipt_list_columns()) {
         columns << ReportColumn{column.title, column.width, column.alignment};
+        column_alignments_ << column.alignment;
+    }
     list_->set_columns(columns);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -290,13 +276,9 @@ void ReceiptStockSummaryWindow::show_rows(const std::optional<QVector<ReceiptLis
         return;
     }
     const ReceiptTotals totals = receipt_totals(*rows);
-    QList<QTreeWidgetItem*> items;
-    items.reserve(rows->size() + 1);
-    for (const ReceiptListRow& row : *rows)
-        items << new ReceiptListItem(row);
-    items << new ReceiptListItem(receipt_totals_row(totals));
-    // The rows go in in one batch: one by one, the view would lay itself out again for each.
-    list_->addTopLevelItems(items);
+    QVector<QStringList> all = *rows;
+    all << receipt_totals_row(totals);
+    fill_receipt_stock_list(list_, all, column_alignments_);
     count_box_->setText(receipt_count_text(totals));
     amount_box_->setText(receipt_amount_text(totals));
 }
