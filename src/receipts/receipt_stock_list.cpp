@@ -3,6 +3,8 @@
 #include "store/database.h"
 #include "store/money.h"
 
+#include <cmath>
+
 namespace {
 
 // The texts of the list's ten columns, in list order, as the database gives them: dates as yyyy-MM-dd
@@ -126,13 +128,26 @@ std::optional<QVector<ReceiptListRow>> search_receipt_forms(Database& database, 
                            search.fuzzy ? contains_pattern(search.key) : search.key});
 }
 
+namespace {
+
+// text_to_number without a copy of the text: the number the trimmed text holds, 0 for a text that is no
+// finite number. The totals read every listed amount, so this runs for each row.
+double amount_value(const QString& text)
+{
+    bool ok = false;
+    const double value = QStringView(text).trimmed().toDouble(&ok);
+    return ok && std::isfinite(value) ? value : 0.0;
+}
+
+} // namespace
+
 ReceiptTotals receipt_totals(const QVector<ReceiptListRow>& rows)
 {
     ReceiptTotals totals;
     totals.count = int(rows.size());
     for (const ReceiptListRow& row : rows) {
         if (row.size() > receipt_columns::amount && row[receipt_columns::state] == receipt_states::used)
-            totals.amount += text_to_number(row[receipt_columns::amount]);
+            totals.amount += amount_value(row[receipt_columns::amount]);
     }
     return totals;
 }
