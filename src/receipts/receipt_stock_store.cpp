@@ -47,6 +47,9 @@ std::optional<bool> stock_holds(Database& database, const QString& number)
 // 999 values per statement.
 constexpr int forms_per_insert = 150;
 
+// At most about this many rows are returned by one UPDATE (their keys are bound values too).
+constexpr int rows_per_update = 500;
+
 // Inserts one form per number with one statement; false when it fails (and then none is inserted).
 bool insert_forms(Database& database, const QStringList& numbers, const ReceiptFormValues& values)
 {
@@ -145,28 +148,57 @@ ReturnOutcome return_receipt_forms(Database& database, const QStringList& number
                                    const QString& remark)
 {
     ReturnOutcome outcome;
-    // With the stock's numbers read once, each form is updated by its key; otherwise by its number.
-    const auto stock = read_stock_numbers(database);
     const QString set = QStringLiteral("UPDATE \"票证管理表\" SET \"发票状态\" = ?, \"开单日期\" = ?, \"说明\" = ? ");
-    for (const QString& number : numbers) {
-        if (stock) {
-            for (const qint64 id : stock->value(number_key(number))) {
-                if (!database.execute(set + QStringLiteral("WHERE \"ID\" = ?"),
-                                      {receipt_states::returned, return_date, remark, id})) {
-                    outcome.failed = true;
-                    return outcome;
-                }
-                outcome.returned += database.changed_rows();
+
+    // Without the stock's numbers each number is updated by its own statement, as they come.
+    const auto stock = read_stock_numbers(database);
+    if (!stock) {
+        for (const QString& number : numbers) {
+            if (!database.execute(set + QStringLiteral("WHERE \"发票号码\" = ?"),
+                                  {receipt_states::returned, return_date, remark, number})) {
+                outcome.failed = true;
+                return outcome;
             }
-            continue;
+            outcome.returned += database.changed_rows();
         }
-        if (!database.execute(set + QStringLiteral("WHERE \"发票号码\" = ?"),
-                              {receipt_states::returned, return_date, remark, number})) {
-            outcome.failed = true;
-            return outcome;
-        }
-        outcome.returned += database.changed_rows();
+        return outcome;
     }
+
+    // With them, the rows are updated by their keys, several per statement. When such a statement fails
+    // nothing of it was written, so its rows are updated one by one to stop at the very row that fails.
+    auto update = [&](const QList<qint64>& ids) {
+        QString sql = set + QStringLiteral("WHERE \"ID\" IN (");
+        QVariantList parameters{receipt_states::returned, return_date, remark};
+        for (qsizetype i = 0; i < ids.size(); ++i) {
+            sql += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
+            parameters << ids[i];
+        }
+        if (!database.execute(sql + u')', parameters))
+            return false;
+        outcome.returned += database.changed_rows();
+        return true;
+    };
+    QList<qint64> pending;
+    auto update_pending = [&]() {
+        if (pending.size() > 1 && update(pending)) {
+            pending.clear();
+            return true;
+        }
+        for (const qint64 id : std::as_const(pending)) {
+            if (!update({id})) {
+                outcome.failed = true;
+                return false;
+            }
+        }
+        pending.clear();
+        return true;
+    };
+    for (const QString& number : numbers) {
+        pending << stock->value(number_key(number));
+        if (pending.size() >= rows_per_update && !update_pending())
+            return outcome;
+    }
+    update_pending();
     return outcome;
 }
 

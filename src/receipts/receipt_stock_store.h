@@ -56,7 +56,9 @@ struct ReturnOutcome {
 };
 
 // Sets every stock row of each number to "退回" with the return date and the remark, whatever its state;
-// 纳税人名称 and 金额 are kept. A number that the stock does not hold is passed over.
+// 纳税人名称 and 金额 are kept. A number that the stock does not hold is passed over. The stock's numbers
+// are read once and the rows updated several per statement; the rows returned before a failed update
+// are exactly those before the row whose update failed.
 ReturnOutcome return_receipt_forms(Database& database, const QStringList& numbers, const QDate& return_date,
                                    const QString& remark);
 

@@ -484,7 +484,8 @@ void TestReceiptStockDialog::failed_return()
         for (const QString number : {"0001", "0002", "0003"})
             QVERIFY(insert_stock_row(*db, {number}));
     }
-    inject_into_window_handles(program, QString(), QStringLiteral("UPDATE"), 2);
+    // The statement of several rows fails, and so does the second row updated on its own.
+    inject_into_window_handles(program, QStringLiteral("?, ?"), QStringLiteral("UPDATE"), 2);
     Dialog d(program, true);
     d.state()->setCurrentText(QStringLiteral("退回"));
     d.set(QStringLiteral("发票起始号框"), QStringLiteral("0001"));

@@ -83,6 +83,7 @@ private slots:
     void returns_whatever_the_state_data();
     void returns_whatever_the_state();
     void failed_return_keeps_earlier_numbers();
+    void long_returns();
     void edited_used_date_data();
     void edited_used_date();
     void edit_writes_the_row();
@@ -316,6 +317,45 @@ void TestReceiptStockStore::returns_whatever_the_state()
                        : QStringLiteral("<none>"));
 }
 
+void TestReceiptStockStore::long_returns()
+{
+    TestProgram program;
+    QVERIFY(program.valid());
+    auto db = program.open_database();
+    QVERIFY(db);
+    QStringList numbers;
+    for (int i = 1; i <= 1200; ++i)
+        numbers << QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0'));
+    QCOMPARE(register_receipt_forms(*db, numbers.mid(0, 1100), range_values()).inserted, 1100);
+    // 1101 to 1200 are not in the stock.
+    const ReturnOutcome outcome = return_receipt_forms(*db, numbers, QDate(2026, 12, 20), QStringLiteral("退"));
+    QVERIFY(!outcome.failed);
+    QCOMPARE(outcome.returned, 1100);
+    QCOMPARE(program.scalar(QStringLiteral("SELECT count(*) FROM 票证管理表 WHERE 发票状态 = '退回' AND 开单日期 = "
+                                           "'2026-12-20' AND 说明 = '退'")),
+             QStringLiteral("1100"));
+
+    // A failed update in the middle of a long return keeps the rows before the failing one.
+    for (const QString& number : numbers.mid(0, 1100))
+        QVERIFY(db->execute(QStringLiteral("UPDATE 票证管理表 SET 发票状态 = '未使用' WHERE 发票号码 = ?"), {number}));
+    int batches = 0, singles = 0;
+    db->set_failure_injector([&](const QString& sql) {
+        if (!sql.startsWith(QStringLiteral("UPDATE")))
+            return false;
+        if (sql.contains(QStringLiteral("?, ?")))
+            return ++batches == 2;
+        return ++singles == 100;
+    });
+    const ReturnOutcome stopped = return_receipt_forms(*db, numbers, QDate(2026, 12, 20), QString());
+    db->set_failure_injector({});
+    QVERIFY(stopped.failed);
+    QCOMPARE(stopped.returned, 599);
+    QCOMPARE(program.scalar(QStringLiteral("SELECT max(发票号码) FROM 票证管理表 WHERE 发票状态 = '退回'")),
+             QStringLiteral("0599"));
+    QCOMPARE(program.scalar(QStringLiteral("SELECT count(*) FROM 票证管理表 WHERE 发票状态 = '退回'")),
+             QStringLiteral("599"));
+}
+
 void TestReceiptStockStore::failed_return_keeps_earlier_numbers()
 {
     TestProgram program;
@@ -324,7 +364,8 @@ void TestReceiptStockStore::failed_return_keeps_earlier_numbers()
     QVERIFY(db);
     for (const QString number : {"0001", "0002", "0003"})
         QVERIFY(insert_receipt_form(*db, number));
-    db->set_failure_injector(fail(QString(), QStringLiteral("UPDATE"), 2));
+    // The statement of several rows fails, and so does the second row updated on its own.
+    db->set_failure_injector(fail(QStringLiteral("?, ?"), QStringLiteral("UPDATE"), 2));
     const ReturnOutcome outcome = return_receipt_forms(*db, {"0001", "0002", "0003"}, QDate(2026, 12, 20), QString());
     QVERIFY(outcome.failed);
     QCOMPARE(outcome.returned, 1);
