@@ -99,11 +99,11 @@ ReceiptStockSummaryWindow::~ReceiptStockSummaryWindow() = default;
 void ReceiptStockSummaryWindow::build()
 {
     // The buttons along the top, from left to right, with their hints.
-    struct ButtonSpec {
+    struct TopButton {
         const char16_t* caption;
         const char16_t* hint;
     };
-    const ButtonSpec buttons[] = {
+    const TopButton buttons[] = {
         {u"税票领用", nullptr}, {u"修改删除", nullptr},
         {u"显示所有", u"显示所有项目"}, {u"打印结果", u"进入表格生成设置并打印查询结果"},
         {u"导出Excel", u"导出Excel格式再编辑"}, {u"排序显示", nullptr},
@@ -111,10 +111,10 @@ void ReceiptStockSummaryWindow::build()
     };
     QList<QPushButton*> top;
     int x = 10;
-    for (const ButtonSpec& spec : buttons) {
-        QPushButton* button = caption_button(QString::fromUtf16(spec.caption), this);
-        if (spec.hint)
-            button->setToolTip(QString::fromUtf16(spec.hint));
+    for (const TopButton& top_button : buttons) {
+        QPushButton* button = caption_button(QString::fromUtf16(top_button.caption), this);
+        if (top_button.hint)
+            button->setToolTip(QString::fromUtf16(top_button.hint));
         button->setGeometry(x, 8, 78, 28);
         x += 82;
         top << button;
