@@ -12,6 +12,7 @@
 #include "operators/password_change_dialog.h"
 #include "operators/user_management_dialog.h"
 #include "reference/collecting_unit_dialog.h"
+#include "receipts/receipt_stock_summary_window.h"
 #include "platform/fonts.h"
 #include "platform/message_box.h"
 #include "platform/program_exit.h"
@@ -338,9 +339,8 @@ void MainWindow::toolbar_clicked(int position)
 std::function<void()> MainWindow::action_of(Function function)
 {
     switch (function) {
-    // The windows of these functions are not part of the program yet; each becomes one line here.
     case Function::CollectionDetails: return [this] { context_.openers.collection_details(this); };
-    case Function::ReceiptStock: return {};
+    case Function::ReceiptStock: return [this] { ReceiptStockSummaryWindow window(context_, this); window.exec(); };
     case Function::Taxpayers:
         if (!context_.openers.taxpayer_register)
             return {};

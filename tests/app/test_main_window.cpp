@@ -89,7 +89,7 @@ void close_next_modal(QString* opened)
     });
 }
 
-const QList<Function> wired_functions{Function::RegistrationTypes, Function::TaxItems, Function::CollectingUnit, Function::Taxpayers, Function::Certificates, Function::CollectionDetails, Function::Backup, Function::Restore, Function::Relogin,        Function::Operators,      Function::Password,
+const QList<Function> wired_functions{Function::RegistrationTypes, Function::TaxItems, Function::CollectingUnit, Function::Taxpayers, Function::Certificates, Function::CollectionDetails, Function::ReceiptStock, Function::Backup, Function::Restore, Function::Relogin,        Function::Operators,      Function::Password,
                                       Function::Initialisation, Function::ShowNavigation, Function::HideNavigation,
                                       Function::About,          Function::Help,           Function::Version,
                                       Function::BasicSettings,  Function::Exit,

@@ -1,0 +1,100 @@
+#pragma once
+
+// The rows of the receipt stock summary: which forms a query lists, the texts of the list's ten columns
+// and the totals row below the data rows. Plain functions over a database handle; the window only puts
+// the texts into its list.
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <optional>
+
+class Database;
+
+// The list's columns, in order.
+namespace receipt_columns {
+enum Column {
+    bought_date = 0,   // 领购日期
+    category = 1,      // 税票类别 (发票类别)
+    category_name = 2, // 类别名称
+    number = 3,        // 税票号码 (发票号码)
+    state = 4,         // 税票状态 (发票状态)
+    used_date = 5,     // 开单日期, empty for a form not yet used
+    taxpayer_name = 6, // 纳税人名称
+    amount = 7,        // 金额
+    id = 8,            // ID; empty on the totals row
+    remark = 9,        // 说明
+    count = 10
+};
+} // namespace receipt_columns
+
+// Title, width in pixels and alignment (0 left, 1 centre, 2 right) of one column of the list.
+struct ReceiptColumnLayout {
+    QString title;
+    int width;
+    int alignment;
+};
+const QVector<ReceiptColumnLayout>& receipt_list_columns();
+
+// One row of the list: the texts of its ten columns.
+using ReceiptListRow = QStringList;
+
+// The states of a receipt form.
+namespace receipt_states {
+inline const QString unused = QStringLiteral("未使用");
+inline const QString used = QStringLiteral("已使用");
+inline const QString voided = QStringLiteral("作废");
+inline const QString returned = QStringLiteral("退回");
+} // namespace receipt_states
+
+// The four states, each once, as the key list of the quick search offers them.
+QStringList receipt_state_texts();
+
+// The totals row has no ID; neither 修 改, 删 除 nor 联 查 act on it, wherever a sort has put it.
+bool is_totals_row(const ReceiptListRow& row);
+
+// The period that the summary shows when it opens: from the same day of the previous month (the last
+// day of that month when it has no such day, so 31 May gives 30 April, 15 January gives 15 December) to
+// today, both included.
+struct DatePeriod {
+    QDate from;
+    QDate to;
+};
+DatePeriod last_month_period(const QDate& today);
+
+// Every query answers the rows it found, or no value when it failed ("查询票证失败！" in the window).
+
+// The forms bought in the period, ordered by 领购日期, then 发票号码.
+std::optional<QVector<ReceiptListRow>> read_receipt_forms_bought(Database& database, const DatePeriod& period);
+// Every form of the stock, in no particular order.
+std::optional<QVector<ReceiptListRow>> read_all_receipt_forms(Database& database);
+// The statement that read_all_receipt_forms runs (it has no parameters), for timing it on its own.
+QString all_receipt_forms_statement();
+
+// The quick search: forms bought in the period whose chosen field matches the key, in no particular
+// order. The field is one of the four items of the field box, by index; the key is compared without
+// regard to ASCII case, a missing value counting as the empty text. A fuzzy search looks for the key
+// anywhere in the field, taking "%" and "_" in the key literally.
+struct ReceiptSearch {
+    int field = 3;
+    QString key;
+    bool fuzzy = true;
+    DatePeriod period;
+};
+// The items of the field box, in the order of ReceiptSearch::field.
+QStringList receipt_search_fields();
+std::optional<QVector<ReceiptListRow>> search_receipt_forms(Database& database, const ReceiptSearch& search);
+
+// The totals of the listed rows: every data row counts, but only the amounts of used forms are summed.
+struct ReceiptTotals {
+    int count = 0;
+    double amount = 0;
+};
+ReceiptTotals receipt_totals(const QVector<ReceiptListRow>& rows);
+// The row below the data rows: "合   计 ( N 份 )" under 纳税人名称 and the sum under 金额.
+ReceiptListRow receipt_totals_row(const ReceiptTotals& totals);
+// The texts of 份数框 ("3份") and 金额框 ("1,334.50 元").
+QString receipt_count_text(const ReceiptTotals& totals);
+QString receipt_amount_text(const ReceiptTotals& totals);

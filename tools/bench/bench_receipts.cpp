@@ -1,0 +1,216 @@
+// Times the receipt stock on the initial and on the big program folder, side by side:
+//   bench_receipts --initial DIR --big DIR
+// - 显示所有 in the summary, from the click to the list filled with its totals, against the raw read of
+//   the same statement (every column stepped as text through SQLCipher's C interface on a handle opened
+//   and keyed beforehand, so key derivation is not timed);
+// - the summary window's opening (built, queried, shown), with the last month holding no form and with
+//   the last month holding every form of the stock;
+// - registering 1,000 forms through the dialog's 保 存, and the same with the one read of the stock's
+//   numbers failing, so that each number is looked up on its own (the inserts still go several per
+//   statement), for comparison.
+// Every folder is copied first, so the cached folders stay as they were. Runs offscreen.
+
+#include "bench_common.h"
+
+#include "core/app_context.h"
+#include "platform/clock.h"
+#include "platform/message_box.h"
+#include "receipts/receipt_stock_dialog.h"
+#include "receipts/receipt_stock_list.h"
+#include "receipts/receipt_stock_summary_window.h"
+#include "store/ini_file.h"
+#include "widgets/report_list_widget.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <sqlcipher/sqlite3.h>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+// Answers Yes to every question; reports every box but the success of a registration, since a timing
+// that showed another box measured a refusal.
+class QuietMessages : public MessageBoxService {
+public:
+    MessageAnswer show(QWidget*, const QString& text, MessageButtons buttons, MessageIcon, const QString&) override
+    {
+        if (buttons == MessageButtons::Ok && !text.startsWith(QStringLiteral("您已成功添加了 1000 份票据")))
+            std::fprintf(stderr, "  (a message box: %s)\n", qPrintable(text));
+        return MessageAnswer::Yes;
+    }
+};
+
+class FixedClock : public Clock {
+public:
+    QDate today() const override { return date; }
+    QDate date = QDate::currentDate();
+};
+
+struct Figures {
+    bench::Timing show_all, raw_read, open_empty_month, open_full_month, register_forms, register_one_by_one;
+    int listed_rows = 0;
+    int raw_rows = 0;
+};
+
+class Stock {
+public:
+    explicit Stock(const QString& folder)
+    {
+        context.services.messages = &messages;
+        context.services.clock = &clock;
+        context.paths.program_folder = folder;
+        context.database_password = read_database_password(context.paths.program_ini_file());
+        if (!context.shared_connection.open(context.paths.database_file(), context.database_password))
+            std::fprintf(stderr, "cannot open %s\n", qPrintable(context.paths.database_file()));
+    }
+
+    ~Stock()
+    {
+        if (raw_handle)
+            sqlite3_close(raw_handle);
+    }
+
+    // The statement of 显示所有, every column of every row stepped as text.
+    int raw_read()
+    {
+        if (!raw_handle) {
+            sqlite3_open_v2(context.paths.database_file().toUtf8().constData(), &raw_handle, SQLITE_OPEN_READONLY,
+                            nullptr);
+            sqlite3_key(raw_handle, context.database_password.constData(), int(context.database_password.size()));
+        }
+        sqlite3_stmt* statement = nullptr;
+        const QByteArray sql = all_receipt_forms_statement().toUtf8();
+        sqlite3_prepare_v2(raw_handle, sql.constData(), int(sql.size()), &statement, nullptr);
+        int rows = 0;
+        std::size_t bytes = 0;
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            for (int column = 0; column < 10; ++column) {
+                if (const unsigned char* text = sqlite3_column_text(statement, column))
+                    bytes += std::strlen(reinterpret_cast<const char*>(text));
+            }
+            ++rows;
+        }
+        sqlite3_finalize(statement);
+        raw_bytes = bytes;
+        return rows;
+    }
+
+    std::unique_ptr<ReceiptStockSummaryWindow> open_summary()
+    {
+        auto window = std::make_unique<ReceiptStockSummaryWindow>(context);
+        window->show();
+        QCoreApplication::processEvents();
+        return window;
+    }
+
+    // The dialog's 保 存 on a fresh range of 1,000 numbers after the stock's own.
+    bench::Timing time_registration(bool one_by_one)
+    {
+        context.window_database_hook = {};
+        if (one_by_one) {
+            context.window_database_hook = [](Database& db) {
+                db.set_failure_injector(
+                    [](const QString& sql) { return sql.startsWith(QStringLiteral("SELECT \"ID\", \"发票号码\"")); });
+                return true;
+            };
+        }
+        context.state.dialog_add_mode = true;
+        ReceiptStockDialog dialog(context);
+        dialog.show();
+        auto* start = dialog.findChild<QLineEdit*>(QStringLiteral("发票起始号框"));
+        auto* end = dialog.findChild<QLineEdit*>(QStringLiteral("发票终止号框"));
+        dialog.findChild<QLineEdit*>(QStringLiteral("发票类别框"))->setText(QStringLiteral("01"));
+        // Each number looked up alone scans the whole stock a thousand times: one run tells enough.
+        const bench::Timing timing = bench::time_runs([&] { dialog.save(); }, one_by_one ? 1 : 5, [&] {
+            start->setText(QString::number(next_number));
+            end->setText(QString::number(next_number + 999));
+            next_number += 1000;
+        });
+        context.window_database_hook = {};
+        return timing;
+    }
+
+    Figures run()
+    {
+        Figures figures;
+        // Opening with a last month that holds no form (the generated stock was bought on 2 January 2025),
+        // then with one that holds them all.
+        std::unique_ptr<ReceiptStockSummaryWindow> window;
+        clock.date = QDate(2026, 12, 21);
+        figures.open_empty_month = bench::time_runs([&] { window = open_summary(); }, 5, [&] { window.reset(); });
+        clock.date = QDate(2025, 1, 20);
+        figures.open_full_month = bench::time_runs([&] { window = open_summary(); }, 5, [&] { window.reset(); });
+        clock.date = QDate(2026, 12, 21);
+        window = open_summary();
+
+        auto* show_all = window->findChild<QPushButton*>(QStringLiteral("显示所有"));
+        figures.show_all = bench::time_runs([&] {
+            show_all->click();
+            QCoreApplication::processEvents();
+        });
+        figures.listed_rows = window->list()->row_count();
+        figures.raw_read = bench::time_runs([&] { figures.raw_rows = raw_read(); }, 5, [&] {
+            if (!raw_handle)
+                raw_read();
+        });
+        window.reset();
+
+        figures.register_forms = time_registration(false);
+        figures.register_one_by_one = time_registration(true);
+        return figures;
+    }
+
+    QuietMessages messages;
+    FixedClock clock;
+    AppContext context;
+    sqlite3* raw_handle = nullptr;
+    std::size_t raw_bytes = 0;
+    qint64 next_number = 900000001;
+};
+
+Figures time_folder(const QString& source)
+{
+    QTemporaryDir scratch;
+    if (!bench::copy_program_folder(source, scratch.path())) {
+        std::fprintf(stderr, "cannot copy %s\n", qPrintable(source));
+        std::exit(1);
+    }
+    Stock stock(scratch.path());
+    return stock.run();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const bench::Folders folders = bench::bench_folders(app.arguments());
+    bench::print_build_heading("bench_receipts", folders.big,
+                               read_database_password(folders.big + QStringLiteral("/orvsoft.ini")));
+
+    const Figures initial = time_folder(folders.initial);
+    const Figures big = time_folder(folders.big);
+
+    bench::BenchTable table(QStringLiteral("Receipt stock, initial database vs %1 receipt forms").arg(big.raw_rows));
+    table.add(QStringLiteral("显示所有 (click to list and totals)"), initial.show_all, big.show_all,
+              QStringLiteral("within 3x of the raw read"));
+    table.add(QStringLiteral("raw SQLCipher read of the same rows"), initial.raw_read, big.raw_read);
+    table.add(QStringLiteral("summary opening, empty last month"), initial.open_empty_month, big.open_empty_month,
+              QStringLiteral("< 100"));
+    table.add(QStringLiteral("summary opening, every form in the last month"), initial.open_full_month,
+              big.open_full_month);
+    table.add(QStringLiteral("registering 1,000 forms (保 存)"), initial.register_forms, big.register_forms,
+              QStringLiteral("< 1000"));
+    table.add(QStringLiteral("the same, the one read failing: each number looked up (1 run)"), initial.register_one_by_one,
+              big.register_one_by_one);
+    table.print();
+    std::printf("显示所有 listed %d rows (with the totals row) of %d stored on the big database; ratio %.2f\n",
+                big.listed_rows, big.raw_rows, big.show_all.median_ms / big.raw_read.median_ms);
+    return 0;
+}
