@@ -13,54 +13,19 @@ const CollectionColumn collection_columns[collection_column_count] = {
 
 namespace {
 
-// Only the shown columns are read, in the list's order.
+// Only the shown columns are read, in the list's order, as the list shows them: the date as yy-MM-dd
+// (empty when the stored text names no date).
 const QString select_lines = QStringLiteral(
-    "SELECT \"日期\", \"票据号\", \"发票号\", \"纳税人代码\", \"纳税人名称\", \"税种\", \"品目名称\", "
+    "SELECT coalesce(substr(date(\"日期\"), 3), ''), \"票据号\", \"发票号\", \"纳税人代码\", \"纳税人名称\", \"税种\", \"品目名称\", "
     "\"计税金额或销售收入\", \"税率或单位税额\", \"实缴金额\", \"状态\", \"开票人\", \"tf_05\", \"征收机关\" "
     "FROM \"通用完税证_二手车\"");
 const QString line_order = QStringLiteral(" ORDER BY \"日期\", \"票据号\", \"行号\"");
-
-// "yyyy-MM-dd" as stored gives "yy-MM-dd" without a date parse; any other stored form goes through one.
-QString short_stored_date(const QString& stored)
-{
-    if (stored.size() == 10 && stored.at(4) == u'-' && stored.at(7) == u'-')
-        return stored.mid(2);
-    return short_date_text(QDate::fromString(stored.left(10), QStringLiteral("yyyy-MM-dd")));
-}
-
-std::optional<QVector<QStringList>> read_rows(Database& database, const QString& sql, const QVariantList& parameters)
-{
-    const std::optional<ResultSet> result = database.query(sql, parameters);
-    if (!result)
-        return std::nullopt;
-    QVector<QStringList> rows;
-    rows.reserve(result->row_count());
-    for (int row = 0; row < result->row_count(); ++row) {
-        const QVector<QVariant>& cells = result->rows.at(row);
-        QStringList texts;
-        texts.reserve(collection_column_count);
-        texts << short_stored_date(cells.at(0).toString());
-        for (int column = 1; column < collection_column_count; ++column) {
-            const QVariant& cell = cells.at(column);
-            texts << (cell.typeId() == QMetaType::QString ? cell.toString() : result->text(row, column));
-        }
-        rows.append(std::move(texts));
-    }
-    return rows;
-}
-
-// A LIKE pattern that matches `text` literally inside any text.
-QString contains_pattern(QString text)
-{
-    text.replace('\\', QStringLiteral("\\\\")).replace('%', QStringLiteral("\\%")).replace('_', QStringLiteral("\\_"));
-    return '%' + text + '%';
-}
 
 } // namespace
 
 std::optional<QVector<QStringList>> read_collection_lines(Database& database)
 {
-    return read_rows(database, select_lines + line_order, {});
+    return database.query_texts(select_lines + line_order);
 }
 
 std::optional<QVector<QStringList>> read_filtered_collection_lines(Database& database, const CollectionFilter& filter)
@@ -87,7 +52,7 @@ std::optional<QVector<QStringList>> read_filtered_collection_lines(Database& dat
     }
     conditions << QStringLiteral("date(\"日期\") BETWEEN date(?) AND date(?)");
     parameters << filter.from << filter.to;
-    return read_rows(database, select_lines + " WHERE " + conditions.join(" AND ") + line_order, parameters);
+    return database.query_texts(select_lines + " WHERE " + conditions.join(" AND ") + line_order, parameters);
 }
 
 QStringList collection_totals_row(const QVector<QStringList>& rows)

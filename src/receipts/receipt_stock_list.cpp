@@ -20,43 +20,6 @@ const QString selected_columns = QStringLiteral(
 // The fields of the quick search by their index in the field box; the only column names a search uses.
 const char16_t* const search_columns[] = {u"发票类别", u"类别名称", u"发票号码", u"发票状态"};
 
-QVector<ReceiptListRow> rows_of(const ResultSet& result)
-{
-    QVector<ReceiptListRow> rows;
-    rows.reserve(result.row_count());
-    for (const QVector<QVariant>& values : result.rows) {
-        ReceiptListRow row;
-        row.reserve(receipt_columns::count);
-        for (const QVariant& value : values)
-            row << value.toString();
-        rows << row;
-    }
-    return rows;
-}
-
-std::optional<QVector<ReceiptListRow>> run_list_query(Database& database, const QString& sql,
-                                                      const QVariantList& parameters = {})
-{
-    const auto result = database.query(sql, parameters);
-    if (!result)
-        return std::nullopt;
-    return rows_of(*result);
-}
-
-// The key of a LIKE test that finds `key` anywhere, with the wildcards of the key taken literally
-// (the statement names "\" as its escape character).
-QString contains_pattern(const QString& key)
-{
-    QString escaped;
-    escaped.reserve(key.size() + 2);
-    for (const QChar c : key) {
-        if (c == u'\\' || c == u'%' || c == u'_')
-            escaped += u'\\';
-        escaped += c;
-    }
-    return u'%' + escaped + u'%';
-}
-
 } // namespace
 
 const QVector<ReceiptColumnLayout>& receipt_list_columns()
@@ -88,16 +51,15 @@ DatePeriod last_month_period(const QDate& today)
 
 std::optional<QVector<ReceiptListRow>> read_receipt_forms_bought(Database& database, const DatePeriod& period)
 {
-    return run_list_query(database,
-                          selected_columns
-                              + QStringLiteral(" WHERE date(\"领购日期\") BETWEEN ? AND ? "
-                                               "ORDER BY \"领购日期\", \"发票号码\""),
-                          {period.from, period.to});
+    return database.query_texts(selected_columns
+                                    + QStringLiteral(" WHERE date(\"领购日期\") BETWEEN ? AND ? "
+                                                     "ORDER BY \"领购日期\", \"发票号码\""),
+                                {period.from, period.to});
 }
 
 std::optional<QVector<ReceiptListRow>> read_all_receipt_forms(Database& database)
 {
-    return run_list_query(database, selected_columns);
+    return database.query_texts(selected_columns);
 }
 
 QString all_receipt_forms_statement()
@@ -122,10 +84,9 @@ std::optional<QVector<ReceiptListRow>> search_receipt_forms(Database& database, 
     const QString field = QStringLiteral("COALESCE(\"%1\", '')").arg(QString::fromUtf16(search_columns[search.field]));
     const QString test = search.fuzzy ? field + QStringLiteral(" LIKE ? ESCAPE '\\'")
                                       : field + QStringLiteral(" COLLATE NOCASE = ?");
-    return run_list_query(database,
-                          selected_columns + QStringLiteral(" WHERE date(\"领购日期\") BETWEEN ? AND ? AND ") + test,
-                          {search.period.from, search.period.to,
-                           search.fuzzy ? contains_pattern(search.key) : search.key});
+    return database.query_texts(selected_columns + QStringLiteral(" WHERE date(\"领购日期\") BETWEEN ? AND ? AND ") + test,
+                                {search.period.from, search.period.to,
+                                 search.fuzzy ? contains_pattern(search.key) : search.key});
 }
 
 namespace {

@@ -8,7 +8,6 @@
 #include "platform/message_box.h"
 #include "receipts/receipt_lookup.h"
 #include "receipts/receipt_stock_dialog.h"
-#include "receipts/receipt_stock_list_item.h"
 #include "receipts/receipt_stock_store.h"
 #include "store/database.h"
 #include "widgets/controls.h"
@@ -181,7 +180,6 @@ void ReceiptStockSummaryWindow::build()
     QVector<ReportColumn> columns;
     for (const ReceiptColumnLayout& column : receipt_list_columns()) {
         columns << ReportColumn{column.title, column.width, column.alignment};
-        column_alignments_ << column.alignment;
     }
     list_->set_columns(columns);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -278,7 +276,7 @@ void ReceiptStockSummaryWindow::show_rows(const std::optional<QVector<ReceiptLis
     const ReceiptTotals totals = receipt_totals(*rows);
     QVector<QStringList> all = *rows;
     all << receipt_totals_row(totals);
-    fill_receipt_stock_list(list_, all, column_alignments_);
+    list_->set_rows(all);
     count_box_->setText(receipt_count_text(totals));
     amount_box_->setText(receipt_amount_text(totals));
 }

@@ -77,5 +77,4 @@ private:
     QMenu* edit_menu_ = nullptr;
     QMenu* sort_menu_ = nullptr;
     QList<QAction*> sort_actions_;
-    QVector<int> column_alignments_;
 };

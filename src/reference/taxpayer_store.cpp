@@ -54,17 +54,6 @@ std::optional<QString> taxpayer_search_column(const QString& field)
     return std::nullopt;
 }
 
-QString contains_pattern(const QString& keyword)
-{
-    QString escaped;
-    for (const QChar c : keyword) {
-        if (c == u'\\' || c == u'%' || c == u'_')
-            escaped += u'\\';
-        escaped += c;
-    }
-    return u'%' + escaped + u'%';
-}
-
 std::optional<ResultSet> search_taxpayers(Database& database, const QString& field, const QString& keyword_box)
 {
     const std::optional<QString> column = taxpayer_search_column(field);

@@ -22,9 +22,6 @@ std::optional<ResultSet> load_taxpayers(Database& database, TaxpayerListKind kin
 QStringList taxpayer_search_fields();
 // The 客户 column of a search field (its text trimmed); no value for any other text.
 std::optional<QString> taxpayer_search_column(const QString& field);
-// The LIKE pattern that finds `keyword` literally inside a value: "%" + keyword + "%", with the escape
-// character "\", "%" and "_" of the keyword escaped by "\".
-QString contains_pattern(const QString& keyword);
 // With an empty keyword box every taxpayer; otherwise the taxpayers whose chosen column contains the
 // keyword trimmed at both ends (a keyword of blanks finds every row whose column holds a value). No value
 // when the query fails or the field is none of the search fields.

@@ -53,6 +53,19 @@ QVariant column_value(sqlite3_stmt* statement, int column)
     }
 }
 
+// A value as ResultSet::text gives it, read straight from the statement.
+QString column_text(sqlite3_stmt* statement, int column)
+{
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_INTEGER: return QString::number(sqlite3_column_int64(statement, column));
+    case SQLITE_FLOAT: return QString::number(sqlite3_column_double(statement, column), 'g', 15);
+    case SQLITE_NULL: return QString();
+    default:
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)),
+                                 sqlite3_column_bytes(statement, column));
+    }
+}
+
 int bind_value(sqlite3_stmt* statement, int index, const QVariant& value)
 {
     if (!value.isValid() || value.isNull())
@@ -250,7 +263,8 @@ bool Database::injected_failure(const QString& sql)
     return false;
 }
 
-bool Database::run(const QString& sql, const QVariantList& parameters, ResultSet* result)
+bool Database::run(const QString& sql, const QVariantList& parameters, const RowReader& read_row,
+                   QStringList* column_names)
 {
     changed_rows_ = 0;
     if (!handle_) {
@@ -282,20 +296,15 @@ bool Database::run(const QString& sql, const QVariantList& parameters, ResultSet
             return false;
         }
     }
-    if (result) {
-        const int count = sqlite3_column_count(statement);
+    const int count = sqlite3_column_count(statement);
+    if (column_names) {
         for (int i = 0; i < count; ++i)
-            result->columns << QString::fromUtf8(sqlite3_column_name(statement, i));
+            *column_names << QString::fromUtf8(sqlite3_column_name(statement, i));
     }
     int step;
     while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
-        if (!result)
-            continue;
-        QVector<QVariant> row;
-        row.reserve(result->columns.size());
-        for (int i = 0; i < result->columns.size(); ++i)
-            row << column_value(statement, i);
-        result->rows << row;
+        if (read_row)
+            read_row(statement, count);
     }
     const bool ok = step == SQLITE_DONE;
     if (!ok)
@@ -309,14 +318,36 @@ bool Database::run(const QString& sql, const QVariantList& parameters, ResultSet
 std::optional<ResultSet> Database::query(const QString& sql, const QVariantList& parameters)
 {
     ResultSet result;
-    if (!run(sql, parameters, &result))
+    const auto read_row = [&result](sqlite3_stmt* statement, int count) {
+        QVector<QVariant> row;
+        row.reserve(count);
+        for (int i = 0; i < count; ++i)
+            row << column_value(statement, i);
+        result.rows << row;
+    };
+    if (!run(sql, parameters, read_row, &result.columns))
         return std::nullopt;
     return result;
 }
 
+std::optional<QVector<QStringList>> Database::query_texts(const QString& sql, const QVariantList& parameters)
+{
+    QVector<QStringList> rows;
+    const auto read_row = [&rows](sqlite3_stmt* statement, int count) {
+        QStringList row;
+        row.reserve(count);
+        for (int i = 0; i < count; ++i)
+            row << column_text(statement, i);
+        rows << row;
+    };
+    if (!run(sql, parameters, read_row, nullptr))
+        return std::nullopt;
+    return rows;
+}
+
 bool Database::execute(const QString& sql, const QVariantList& parameters)
 {
-    return run(sql, parameters, nullptr);
+    return run(sql, parameters, {}, nullptr);
 }
 
 bool Database::execute_script(const QString& sql)
@@ -373,4 +404,16 @@ QStringList Database::table_columns(const QString& table)
             names << info->text(row, QStringLiteral("name"));
     }
     return names;
+}
+
+QString contains_pattern(const QString& text)
+{
+    QString escaped;
+    escaped.reserve(text.size() + 2);
+    for (const QChar c : text) {
+        if (c == u'\\' || c == u'%' || c == u'_')
+            escaped += u'\\';
+        escaped += c;
+    }
+    return u'%' + escaped + u'%';
 }

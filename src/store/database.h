@@ -11,6 +11,7 @@
 #include <optional>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 // The rows of one query, read into memory so that no statement stays open on the handle.
 class ResultSet {
@@ -60,6 +61,10 @@ public:
 
     // Runs a query and returns all of its rows; no value when the statement fails.
     std::optional<ResultSet> query(const QString& sql, const QVariantList& parameters = {});
+    // Runs a query and returns its rows as texts, each value as ResultSet::text gives it (a missing value
+    // as ""): for long lists, which need no other form and fill many times faster so. No value when the
+    // statement fails.
+    std::optional<QVector<QStringList>> query_texts(const QString& sql, const QVariantList& parameters = {});
     // Runs a statement; false when it fails. changed_rows() tells how many rows it changed.
     bool execute(const QString& sql, const QVariantList& parameters = {});
     int changed_rows() const { return changed_rows_; }
@@ -88,7 +93,10 @@ private:
     int add_missing_indexes();
     bool open_handle(const QString& file, const QByteArray& password, int flags);
     bool injected_failure(const QString& sql);
-    bool run(const QString& sql, const QVariantList& parameters, ResultSet* result);
+    // Reads the current row of a statement that has `columns` columns.
+    using RowReader = std::function<void(sqlite3_stmt* statement, int columns)>;
+    bool run(const QString& sql, const QVariantList& parameters, const RowReader& read_row,
+             QStringList* column_names);
 
     sqlite3* handle_ = nullptr;
     QString file_;
@@ -96,3 +104,7 @@ private:
     int changed_rows_ = 0;
     std::function<bool(const QString&)> failure_injector_;
 };
+
+// The LIKE pattern, for a test written "LIKE ? ESCAPE '\'", that finds `text` literally anywhere in a
+// value: "%" + text + "%" with the escape character "\", "%" and "_" of the text escaped by "\".
+QString contains_pattern(const QString& text);

@@ -6,20 +6,35 @@
 
 namespace {
 
-// A row of the list. A cell without an alignment of its own is aligned as its column's header item, so a
-// long list keeps no alignment per cell (a fill of 100,000 rows of 14 columns would otherwise make 1.4
-// million of them), and the alignment stays with the column whatever is written into the cells.
+// A row of the list. It holds its texts as one list instead of one item value per cell, and a cell
+// without an alignment of its own is aligned as its column's header item: that keeps filling and emptying
+// tens of thousands of rows quick (a fill of 100,000 rows of 14 columns would otherwise make 2.8 million
+// cell values). A text written through the item or the model (the list sort writes its texts back so)
+// replaces the row's text and reaches the view as any item's change does.
 class ReportListItem : public QTreeWidgetItem {
 public:
-    explicit ReportListItem(const QStringList& texts) : QTreeWidgetItem(texts) {}
+    explicit ReportListItem(QStringList texts) : texts_(std::move(texts)) {}
 
     QVariant data(int column, int role) const override
     {
+        if (column >= 0 && column < texts_.size() && (role == Qt::DisplayRole || role == Qt::EditRole))
+            return texts_.at(column);
         QVariant value = QTreeWidgetItem::data(column, role);
         if (role == Qt::TextAlignmentRole && !value.isValid() && treeWidget())
             return treeWidget()->headerItem()->data(column, role);
         return value;
     }
+
+    void setData(int column, int role, const QVariant& value) override
+    {
+        if (column >= 0 && column < texts_.size() && (role == Qt::DisplayRole || role == Qt::EditRole))
+            texts_[column] = value.toString();
+        // The base keeps it too and tells the model, so the view shows the new text.
+        QTreeWidgetItem::setData(column, role, value);
+    }
+
+private:
+    QStringList texts_;
 };
 
 } // namespace
@@ -82,8 +97,10 @@ QVector<ReportColumn> ReportListWidget::columns() const
 QTreeWidgetItem* ReportListWidget::make_item(const QStringList& texts) const
 {
     const int count = columnCount();
-    // All texts at once: one allocation for the row instead of one change per cell.
-    auto* item = new ReportListItem(texts.size() > count ? texts.mid(0, count) : texts);
+    QStringList cells = texts.size() > count ? texts.mid(0, count) : texts;
+    while (cells.size() < count)
+        cells.append(QString());
+    auto* item = new ReportListItem(std::move(cells));
     if (check_boxes_) {
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(0, Qt::Unchecked);

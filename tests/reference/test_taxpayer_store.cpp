@@ -158,25 +158,6 @@ private slots:
         QCOMPARE(upgrade_taxpayer_table(*db), QStringList());
     }
 
-    void contains_pattern_is_literal_data()
-    {
-        QTest::addColumn<QString>("keyword");
-        QTest::addColumn<QString>("pattern");
-        QTest::newRow("plain") << "abc" << "%abc%";
-        QTest::newRow("empty") << "" << "%%";
-        QTest::newRow("per cent") << "5%" << "%5\\%%";
-        QTest::newRow("underscore") << "a_b" << "%a\\_b%";
-        QTest::newRow("the escape character") << "a\\b" << "%a\\\\b%";
-        QTest::newRow("quote") << "O'Neil" << "%O'Neil%";
-    }
-
-    void contains_pattern_is_literal()
-    {
-        QFETCH(QString, keyword);
-        QFETCH(QString, pattern);
-        QCOMPARE(contains_pattern(keyword), pattern);
-    }
-
     void search_data()
     {
         QTest::addColumn<QString>("field");

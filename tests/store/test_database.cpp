@@ -21,6 +21,9 @@ private slots:
     void receipt_numbers_sort_as_text();
     void values_with_quotes_and_percent_are_stored_and_found_as_typed();
     void open_read_does_not_block_a_write_on_another_handle();
+    void contains_pattern_is_literal_data();
+    void contains_pattern_is_literal();
+    void texts_of_a_query();
 };
 
 void DatabaseTest::failed_opens_data()
@@ -193,6 +196,45 @@ void DatabaseTest::open_read_does_not_block_a_write_on_another_handle()
     QVERIFY(db.execute("UPDATE 税种品目税率表 SET 状态 = '0'"));
     QVERIFY(db.commit());
     QCOMPARE(other->query("SELECT count(*) FROM 税种品目税率表 WHERE 状态 = '1'")->text(0, 0), QString("0"));
+}
+
+void DatabaseTest::contains_pattern_is_literal_data()
+{
+    QTest::addColumn<QString>("keyword");
+    QTest::addColumn<QString>("pattern");
+    QTest::newRow("plain") << "abc" << "%abc%";
+    QTest::newRow("empty") << "" << "%%";
+    QTest::newRow("per cent") << "5%" << "%5\\%%";
+    QTest::newRow("underscore") << "a_b" << "%a\\_b%";
+    QTest::newRow("the escape character") << "a\\b" << "%a\\\\b%";
+    QTest::newRow("quote") << "O'Neil" << "%O'Neil%";
+}
+
+void DatabaseTest::contains_pattern_is_literal()
+{
+    QFETCH(QString, keyword);
+    QFETCH(QString, pattern);
+    QCOMPARE(contains_pattern(keyword), pattern);
+}
+
+
+void DatabaseTest::texts_of_a_query()
+{
+    // Each value as ResultSet::text gives it, missing values as "".
+    TestProgram program;
+    QVERIFY(program.open_shared_connection());
+    Database& db = program.context->shared_connection;
+    const char* sql = "SELECT 'abc', 42, 2.5, NULL, '' UNION ALL SELECT '二', -7, 0.1, 'x', NULL";
+    const auto texts = db.query_texts(sql);
+    const auto result = db.query(sql);
+    QVERIFY(texts && result);
+    QCOMPARE(texts->size(), 2);
+    QCOMPARE(texts->at(0), (QStringList{"abc", "42", "2.5", "", ""}));
+    for (int row = 0; row < 2; ++row)
+        for (int column = 0; column < 5; ++column)
+            QCOMPARE(texts->at(row).at(column), result->text(row, column));
+    db.set_failure_injector([](const QString&) { return true; });
+    QVERIFY(!db.query_texts(sql));
 }
 
 QTEST_APPLESS_MAIN(DatabaseTest)

@@ -1,24 +1,22 @@
-// The rows of the receipt stock list as the list toolkit sees them through the model: texts, alignments
-// taken from the columns, texts written back through the model, short rows padded.
+// The rows of a report list as the list toolkit sees them through the model: texts, alignments taken from
+// the columns, texts written back through the model, short rows padded.
 
 #include "listkit/report_list.h"
-#include "receipts/receipt_stock_list_item.h"
 #include "widgets/report_list_widget.h"
 
 #include <QtTest>
 
-class TestReceiptStockListItem : public QObject {
+class TestReportListWidget : public QObject {
     Q_OBJECT
 private slots:
     void rows_as_the_model_shows_them();
 };
 
-void TestReceiptStockListItem::rows_as_the_model_shows_them()
+void TestReportListWidget::rows_as_the_model_shows_them()
 {
     ReportListWidget list(QStringLiteral("超级列表框"));
     list.set_columns({{QStringLiteral("号码"), 100, 0}, {QStringLiteral("状态"), 60, 1}, {QStringLiteral("金额"), 80, 2}});
-    const QVector<int> alignments{0, 1, 2};
-    fill_receipt_stock_list(&list, {{"0001", "已使用", "100"}, {"0002"}}, alignments);
+    list.set_rows({{"0001", "已使用", "100"}, {"0002"}});
     QCOMPARE(list.row_count(), 2);
     QCOMPARE(list.row_texts(0), (QStringList{"0001", "已使用", "100"}));
     QCOMPARE(list.row_texts(1), (QStringList{"0002", "", ""}));
@@ -38,10 +36,10 @@ void TestReceiptStockListItem::rows_as_the_model_shows_them()
     QVERIFY(!changed.isEmpty());
 
     // Filling again replaces every row.
-    fill_receipt_stock_list(&list, {{"0009", "作废", "50"}}, alignments);
+    list.set_rows({{"0009", "作废", "50"}});
     QCOMPARE(list.row_count(), 1);
     QCOMPARE(list.row_texts(0), (QStringList{"0009", "作废", "50"}));
 }
 
-QTEST_MAIN(TestReceiptStockListItem)
-#include "test_receipt_stock_list_item.moc"
+QTEST_MAIN(TestReportListWidget)
+#include "test_report_list_widget.moc"
