@@ -4,6 +4,7 @@
 // Runs offscreen.
 
 #include "bench_common.h"
+#include "bench_fakes.h"
 
 #include "core/app_context.h"
 #include "listkit/list_report.h"
@@ -12,7 +13,6 @@
 #include "listkit/report_list.h"
 #include "listkit/report_pages.h"
 #include "listkit/report_table.h"
-#include "platform/message_box.h"
 #include "platform/report_preview.h"
 #include "platform/window_list.h"
 #include "widgets/report_list_widget.h"
@@ -27,16 +27,6 @@
 namespace {
 
 constexpr int row_count = 20000;
-
-// Answers OK and reports every box: a timing that showed a box measured something else.
-class QuietMessages : public MessageBoxService {
-public:
-    MessageAnswer show(QWidget*, const QString& text, MessageButtons, MessageIcon, const QString&) override
-    {
-        std::fprintf(stderr, "  (a message box: %s)\n", qPrintable(text));
-        return MessageAnswer::Ok;
-    }
-};
 
 // Keeps the document of the last preview instead of opening a window.
 class KeptPreview : public ReportPreviewService {
@@ -116,7 +106,8 @@ int main(int argc, char** argv)
                 "footers (median and p95 of 5 runs, ms)\n",
                 VELMORA_BUILD_TYPE, qVersion(), row_count);
 
-    QuietMessages messages;
+    // OK to every box; every box is reported.
+    bench::QuietMessages messages{MessageAnswer::Ok};
     KeptPreview previews;
     NoWindows windows;
     AppContext context;
