@@ -129,12 +129,7 @@ int main(int argc, char** argv)
     const bench::Timing table = bench::time_runs([&] {
         grid.load_table(table_template());
         const int width = build_report_table(grid, source, job, {});
-        const int page_width = apply_paper(grid, job.paper, job.orientation);
-        if (width > page_width)
-            apply_scaled_page(grid, job.rows_per_page, job.page_number_position);
-        else
-            apply_fitted_page(grid, page_width, width, false, job.paper, job.orientation, job.rows_per_page,
-                              job.page_number_position);
+        apply_job_page(grid, job, apply_paper(grid, job.paper, job.orientation), width);
     });
 
     ReportLayout layout;
