@@ -5,6 +5,7 @@
 
 #include "fakes.h"
 #include "list_fixtures.h"
+#include "report_fixtures.h"
 
 #include "core/app_context.h"
 #include "listkit/list_report.h"
@@ -86,14 +87,6 @@ void run_deferred_deletes()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-QStringList row_texts(const ReportGrid& grid, int row)
-{
-    QStringList texts;
-    for (int c = 1; c <= grid.column_count(); ++c)
-        texts << grid.cell_text(row, c);
-    return texts;
-}
-
 } // namespace
 
 class TestReportBuild : public QObject {
@@ -172,7 +165,7 @@ private slots:
         QCOMPARE(fixture.platform.report_preview.opened.size(), 1);
         const ReportGrid& grid = fixture.previewed();
         QCOMPARE(grid.column_count(), int(titles.size()));
-        QCOMPARE(row_texts(grid, 3), titles);
+        QCOMPARE(report_row_texts(grid, 3), titles);
         QList<int> actual_widths;
         for (int c = 1; c <= grid.column_count(); ++c)
             actual_widths << grid.column_width(c);
