@@ -2,6 +2,7 @@
 // database holds afterwards and what the form shows.
 
 #include "certificate_form_driver.h"
+#include "certificate_form_steps.h"
 #include "certificate_helpers.h"
 #include "save_helpers.h"
 
@@ -14,27 +15,13 @@
 
 namespace {
 
-const QString administrator = QStringLiteral("系统管理员");
 const QColor grey(236, 236, 236);
-
-void start(TestProgram& program)
-{
-    QVERIFY(program.valid());
-    QVERIFY(program.open_shared_connection());
-    program.context->state.current_operator = administrator;
-    program.context->state.unit_name = QStringLiteral("示范二手车交易市场");
-}
 
 // 添加, then the taxpayer, the invoice number and the worked example's sale amount typed in; the
 // receipt number is the one 添加 proposes unless given.
 void enter_new_certificate(Form& form, const QString& invoice_number, const QString& receipt_number = QString())
 {
-    form.click(QStringLiteral("添加通用完税证按钮"));
-    if (!receipt_number.isNull())
-        form.set_text(QStringLiteral("票据号框"), receipt_number);
-    form.set_text(QStringLiteral("发票号框"), invoice_number);
-    form.set_text(QStringLiteral("纳税人代码框"), QStringLiteral("330100199001010011"));
-    form.set_text(QStringLiteral("纳税人名称框"), QStringLiteral("李四"));
+    begin_new_certificate(form, receipt_number, invoice_number);
     form.type_cell(2, 3, QStringLiteral("116,000"));
 }
 
@@ -87,7 +74,7 @@ private slots:
 void TestCertificateFormPrint::printStoresAndLocksTheCertificate()
 {
     TestProgram program;
-    start(program);
+    start_signed_in(program);
     {
         auto db = program.open_database();
         QVERIFY(insert_receipt_form(*db, QStringLiteral("000500")));
@@ -155,7 +142,7 @@ void TestCertificateFormPrint::refusalsPrintNothing()
     QFETCH(QString, situation);
     QFETCH(QString, message);
     TestProgram program;
-    start(program);
+    start_signed_in(program);
     {
         auto db = program.open_database();
         QVERIFY(insert_certificate(*db, example_certificate_lines(1, QStringLiteral("000009"))));
@@ -198,7 +185,7 @@ void TestCertificateFormPrint::failedJobStoresNothing()
 {
     QFETCH(bool, start_fails);
     TestProgram program;
-    start(program);
+    start_signed_in(program);
     {
         auto db = program.open_database();
         QVERIFY(insert_receipt_form(*db, QStringLiteral("000001")));
@@ -229,7 +216,7 @@ void TestCertificateFormPrint::failedJobStoresNothing()
 void TestCertificateFormPrint::failedStoreAfterPrintingLeavesSaveToStoreIt()
 {
     TestProgram program;
-    start(program);
+    start_signed_in(program);
     {
         auto db = program.open_database();
         QVERIFY(insert_receipt_form(*db, QStringLiteral("000001")));
@@ -262,7 +249,7 @@ void TestCertificateFormPrint::failedStoreAfterPrintingLeavesSaveToStoreIt()
 void TestCertificateFormPrint::voidedBeforePrintingPrintsTheMark()
 {
     TestProgram program;
-    start(program);
+    start_signed_in(program);
     {
         auto db = program.open_database();
         QVERIFY(insert_receipt_form(*db, QStringLiteral("000124")));
@@ -289,7 +276,7 @@ void TestCertificateFormPrint::voidedBeforePrintingPrintsTheMark()
 void TestCertificateFormPrint::positionsSavedInTheWindowReachTheNextPrint()
 {
     TestProgram program;
-    start(program);
+    start_signed_in(program);
     {
         auto db = program.open_database();
         QVERIFY(insert_receipt_form(*db, QStringLiteral("000001")));
@@ -321,7 +308,7 @@ void TestCertificateFormPrint::positionsSavedInTheWindowReachTheNextPrint()
 void TestCertificateFormPrint::positionsThatCannotBeReadStopTheFirstPrint()
 {
     TestProgram program;
-    start(program);
+    start_signed_in(program);
     {
         auto db = program.open_database();
         QVERIFY(insert_receipt_form(*db, QStringLiteral("000001")));
