@@ -75,10 +75,7 @@ void TestCertificateFormPrint::printStoresAndLocksTheCertificate()
 {
     TestProgram program;
     start_signed_in(program);
-    {
-        auto db = program.open_database();
-        QVERIFY(insert_receipt_form(*db, QStringLiteral("000500")));
-    }
+    QVERIFY(stock_receipt_form(program, QStringLiteral("000500")));
     const QString ini = program.paths().program_ini_file();
     const QByteArray ini_before = file_bytes(ini);
     FakeCertificatePrinter& printer = program.platform.certificate_printer;
@@ -186,10 +183,7 @@ void TestCertificateFormPrint::failedJobStoresNothing()
     QFETCH(bool, start_fails);
     TestProgram program;
     start_signed_in(program);
-    {
-        auto db = program.open_database();
-        QVERIFY(insert_receipt_form(*db, QStringLiteral("000001")));
-    }
+    QVERIFY(stock_receipt_form(program, QStringLiteral("000001")));
     FakeCertificatePrinter& printer = program.platform.certificate_printer;
     printer.fail_start = start_fails;
     printer.fail_end = !start_fails;
@@ -217,10 +211,7 @@ void TestCertificateFormPrint::failedStoreAfterPrintingLeavesSaveToStoreIt()
 {
     TestProgram program;
     start_signed_in(program);
-    {
-        auto db = program.open_database();
-        QVERIFY(insert_receipt_form(*db, QStringLiteral("000001")));
-    }
+    QVERIFY(stock_receipt_form(program, QStringLiteral("000001")));
     FakeCertificatePrinter& printer = program.platform.certificate_printer;
     Form form(program);
     enter_new_certificate(form, QStringLiteral("F1"));
@@ -250,10 +241,7 @@ void TestCertificateFormPrint::voidedBeforePrintingPrintsTheMark()
 {
     TestProgram program;
     start_signed_in(program);
-    {
-        auto db = program.open_database();
-        QVERIFY(insert_receipt_form(*db, QStringLiteral("000124")));
-    }
+    QVERIFY(stock_receipt_form(program, QStringLiteral("000124")));
     Form form(program);
     enter_new_certificate(form, QStringLiteral("F7"));
     program.platform.messages.answer_next(MessageAnswer::Yes);

@@ -53,10 +53,7 @@ void TestCertificateFormSave::savedCertificateIsShownAsNewestAndItsReceiptCannot
 {
     TestProgram program;
     start_signed_in(program);
-    {
-        auto db = program.open_database();
-        QVERIFY(insert_receipt_form(*db, QStringLiteral("000777")));
-    }
+    QVERIFY(stock_receipt_form(program, QStringLiteral("000777")));
     {
         Form form(program);
         enter_new_certificate(form, QStringLiteral("000777"), QStringLiteral("F100"));
@@ -147,10 +144,7 @@ void TestCertificateFormSave::failedSaveLeavesTheFormToTryAgain()
 {
     TestProgram program;
     start_signed_in(program);
-    {
-        auto db = program.open_database();
-        QVERIFY(insert_receipt_form(*db, QStringLiteral("000001")));
-    }
+    QVERIFY(stock_receipt_form(program, QStringLiteral("000001")));
     Form form(program);
     enter_new_certificate(form, QStringLiteral("000001"), QStringLiteral("F1"));
     Database& shared = program.context->shared_connection;
@@ -249,10 +243,7 @@ void TestCertificateFormSave::voidBeforeTheFirstSave()
 {
     TestProgram program;
     start_signed_in(program);
-    {
-        auto db = program.open_database();
-        QVERIFY(insert_receipt_form(*db, QStringLiteral("000124")));
-    }
+    QVERIFY(stock_receipt_form(program, QStringLiteral("000124")));
     Form form(program);
     enter_new_certificate(form, QString(), QStringLiteral("F7"));
     QCOMPARE(form.text("票据号框"), QStringLiteral("000124"));

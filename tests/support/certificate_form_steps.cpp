@@ -1,5 +1,9 @@
 #include "certificate_form_steps.h"
 
+#include "certificate_helpers.h"
+
+#include "store/database.h"
+
 #include <QtTest>
 
 void start_signed_in(TestProgram& program, const QString& operator_name)
@@ -8,6 +12,12 @@ void start_signed_in(TestProgram& program, const QString& operator_name)
     QVERIFY(program.open_shared_connection());
     program.context->state.current_operator = operator_name;
     program.context->state.unit_name = QStringLiteral("示范二手车交易市场");
+}
+
+bool stock_receipt_form(TestProgram& program, const QString& number)
+{
+    const auto db = program.open_database();
+    return db && insert_receipt_form(*db, number);
 }
 
 void begin_new_certificate(Form& form, const QString& receipt_number, const QString& invoice_number,
