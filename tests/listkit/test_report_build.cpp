@@ -43,14 +43,9 @@ struct BuildFixture {
 
     PrintJob job(const QList<int>& columns = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9})
     {
-        PrintJob job;
+        PrintJob job = plain_report_job(columns);
         job.source_list = {&window, list};
         job.title = QStringLiteral("票证使用情况");
-        job.title_font = {QStringLiteral("宋体"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("39.6")};
-        job.header_parts = {QString()};
-        job.print_columns = columns;
-        job.totals = {totals_none};
-        job.font_size = 30;
         job.paper = 1;
         job.orientation = 1;
         job.custom_columns = &store;
