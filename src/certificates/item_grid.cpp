@@ -1,6 +1,7 @@
 #include "certificates/item_grid.h"
 
 #include "core/app_state.h"
+#include "widgets/program_write.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -46,18 +47,6 @@ constexpr ColumnWidth column_widths[] = {
 
 constexpr int default_column_width = 100;
 constexpr int row_height = 22;
-
-// Counts the program's own writes, so cellChanged fired by them is not taken for an edit.
-class ProgramWrite {
-public:
-    explicit ProgramWrite(int& counter) : counter_(counter) { ++counter_; }
-    ~ProgramWrite() { --counter_; }
-    ProgramWrite(const ProgramWrite&) = delete;
-    ProgramWrite& operator=(const ProgramWrite&) = delete;
-
-private:
-    int& counter_;
-};
 
 } // namespace
 

@@ -114,11 +114,8 @@ void build_list_report(AppContext& context, QWidget* settings_window, const Prin
             show_settings_first_page(settings_window);
             return;
         }
-        apply_scaled_page(grid, job.rows_per_page, job.page_number_position);
-    } else {
-        apply_fitted_page(grid, page_width, table_width, job.centre_on_page == 1, job.paper, job.orientation,
-                          job.rows_per_page, job.page_number_position);
     }
+    apply_job_page(grid, job, page_width, table_width);
 
     // The preview opens on its own copy of the report, and the watch starts.
     close_settings(settings_window);

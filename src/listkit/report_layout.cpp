@@ -1,5 +1,7 @@
 #include "listkit/report_layout.h"
 
+#include "listkit/print_job.h"
+
 #include <cmath>
 #include <cstdlib>
 
@@ -154,4 +156,13 @@ void apply_scaled_page(ReportGrid& grid, int rows_per_page, int page_number_posi
     settings.rows_per_page = rows_per_page;
     settings.page_number_position = page_number_position;
     grid.apply_print_settings(settings);
+}
+
+void apply_job_page(ReportGrid& grid, const PrintJob& job, int page_width, int table_width)
+{
+    if (table_width > page_width)
+        apply_scaled_page(grid, job.rows_per_page, job.page_number_position);
+    else
+        apply_fitted_page(grid, page_width, table_width, job.centre_on_page == 1, job.paper, job.orientation,
+                          job.rows_per_page, job.page_number_position);
 }

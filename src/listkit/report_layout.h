@@ -11,6 +11,8 @@
 #include <QString>
 #include <QVector>
 
+struct PrintJob;
+
 // Borders over every column from row 3 to the last row: style 1 every line; 2 every line of the column
 // titles and only the frame of the body below them; 3 no inner horizontal lines; 4 no inner vertical
 // lines. Rows 1 and 2 are not touched.
@@ -72,3 +74,8 @@ void apply_fitted_page(ReportGrid& grid, int page_width, int table_width, bool c
 // Page settings of a table scaled to the paper's width: scale -1, the rows per page and the page-number
 // position; the margins keep their values.
 void apply_scaled_page(ReportGrid& grid, int rows_per_page, int page_number_position);
+
+// The page settings of `job` for a table `table_width` wide, once apply_paper gave the printable
+// `page_width`: a wider table is scaled to the paper, any other is fitted (centred when the job says so).
+// build_list_report asks the operator before it scales.
+void apply_job_page(ReportGrid& grid, const PrintJob& job, int page_width, int table_width);

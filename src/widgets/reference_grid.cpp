@@ -1,5 +1,7 @@
 #include "widgets/reference_grid.h"
 
+#include "widgets/program_write.h"
+
 #include <QComboBox>
 #include <QHeaderView>
 #include <QStyledItemDelegate>
@@ -8,18 +10,6 @@ const QString ReferenceGrid::ticked_text = QStringLiteral("真");
 const QString ReferenceGrid::unticked_text = QStringLiteral("假");
 
 namespace {
-
-// Counts the program's own changes of the grid while it lives.
-class ProgramWrite {
-public:
-    explicit ProgramWrite(int& counter) : counter_(counter) { ++counter_; }
-    ~ProgramWrite() { --counter_; }
-    ProgramWrite(const ProgramWrite&) = delete;
-    ProgramWrite& operator=(const ProgramWrite&) = delete;
-
-private:
-    int& counter_;
-};
 
 // Shows check-box cells as their box only (their "真"/"假" text stays in the item for the readers) and
 // edits drop-down cells with an editable combo box, so a text outside the choices is kept as it is.

@@ -2,6 +2,7 @@
 // database holds afterwards and what the form shows.
 
 #include "certificate_form_driver.h"
+#include "certificate_form_steps.h"
 #include "certificate_helpers.h"
 #include "save_helpers.h"
 
@@ -14,27 +15,13 @@
 
 namespace {
 
-const QString administrator = QStringLiteral("系统管理员");
 const QColor grey(236, 236, 236);
-
-void start(TestProgram& program)
-{
-    QVERIFY(program.valid());
-    QVERIFY(program.open_shared_connection());
-    program.context->state.current_operator = administrator;
-    program.context->state.unit_name = QStringLiteral("示范二手车交易市场");
-}
 
 // 添加, then the taxpayer, the invoice number and the worked example's sale amount typed in; the
 // receipt number is the one 添加 proposes unless given.
 void enter_new_certificate(Form& form, const QString& invoice_number, const QString& receipt_number = QString())
 {
-    form.click(QStringLiteral("添加通用完税证按钮"));
-    if (!receipt_number.isNull())
-        form.set_text(QStringLiteral("票据号框"), receipt_number);
-    form.set_text(QStringLiteral("发票号框"), invoice_number);
-    form.set_text(QStringLiteral("纳税人代码框"), QStringLiteral("330100199001010011"));
-    form.set_text(QStringLiteral("纳税人名称框"), QStringLiteral("李四"));
+    begin_new_certificate(form, receipt_number, invoice_number);
     form.type_cell(2, 3, QStringLiteral("116,000"));
 }
 
@@ -87,11 +74,8 @@ private slots:
 void TestCertificateFormPrint::printStoresAndLocksTheCertificate()
 {
     TestProgram program;
-    start(program);
-    {
-        auto db = program.open_database();
-        QVERIFY(insert_receipt_form(*db, QStringLiteral("000500")));
-    }
+    start_signed_in(program);
+    QVERIFY(stock_receipt_form(program, QStringLiteral("000500")));
     const QString ini = program.paths().program_ini_file();
     const QByteArray ini_before = file_bytes(ini);
     FakeCertificatePrinter& printer = program.platform.certificate_printer;
@@ -155,7 +139,7 @@ void TestCertificateFormPrint::refusalsPrintNothing()
     QFETCH(QString, situation);
     QFETCH(QString, message);
     TestProgram program;
-    start(program);
+    start_signed_in(program);
     {
         auto db = program.open_database();
         QVERIFY(insert_certificate(*db, example_certificate_lines(1, QStringLiteral("000009"))));
@@ -198,11 +182,8 @@ void TestCertificateFormPrint::failedJobStoresNothing()
 {
     QFETCH(bool, start_fails);
     TestProgram program;
-    start(program);
-    {
-        auto db = program.open_database();
-        QVERIFY(insert_receipt_form(*db, QStringLiteral("000001")));
-    }
+    start_signed_in(program);
+    QVERIFY(stock_receipt_form(program, QStringLiteral("000001")));
     FakeCertificatePrinter& printer = program.platform.certificate_printer;
     printer.fail_start = start_fails;
     printer.fail_end = !start_fails;
@@ -229,11 +210,8 @@ void TestCertificateFormPrint::failedJobStoresNothing()
 void TestCertificateFormPrint::failedStoreAfterPrintingLeavesSaveToStoreIt()
 {
     TestProgram program;
-    start(program);
-    {
-        auto db = program.open_database();
-        QVERIFY(insert_receipt_form(*db, QStringLiteral("000001")));
-    }
+    start_signed_in(program);
+    QVERIFY(stock_receipt_form(program, QStringLiteral("000001")));
     FakeCertificatePrinter& printer = program.platform.certificate_printer;
     Form form(program);
     enter_new_certificate(form, QStringLiteral("F1"));
@@ -262,11 +240,8 @@ void TestCertificateFormPrint::failedStoreAfterPrintingLeavesSaveToStoreIt()
 void TestCertificateFormPrint::voidedBeforePrintingPrintsTheMark()
 {
     TestProgram program;
-    start(program);
-    {
-        auto db = program.open_database();
-        QVERIFY(insert_receipt_form(*db, QStringLiteral("000124")));
-    }
+    start_signed_in(program);
+    QVERIFY(stock_receipt_form(program, QStringLiteral("000124")));
     Form form(program);
     enter_new_certificate(form, QStringLiteral("F7"));
     program.platform.messages.answer_next(MessageAnswer::Yes);
@@ -289,7 +264,7 @@ void TestCertificateFormPrint::voidedBeforePrintingPrintsTheMark()
 void TestCertificateFormPrint::positionsSavedInTheWindowReachTheNextPrint()
 {
     TestProgram program;
-    start(program);
+    start_signed_in(program);
     {
         auto db = program.open_database();
         QVERIFY(insert_receipt_form(*db, QStringLiteral("000001")));
@@ -321,7 +296,7 @@ void TestCertificateFormPrint::positionsSavedInTheWindowReachTheNextPrint()
 void TestCertificateFormPrint::positionsThatCannotBeReadStopTheFirstPrint()
 {
     TestProgram program;
-    start(program);
+    start_signed_in(program);
     {
         auto db = program.open_database();
         QVERIFY(insert_receipt_form(*db, QStringLiteral("000001")));

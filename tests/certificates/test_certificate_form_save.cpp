@@ -2,6 +2,7 @@
 // shows and what the database holds afterwards.
 
 #include "certificate_form_driver.h"
+#include "certificate_form_steps.h"
 #include "certificate_helpers.h"
 #include "save_helpers.h"
 #include "store/database.h"
@@ -16,24 +17,12 @@ namespace {
 const QString administrator = QStringLiteral("系统管理员");
 
 // Logged in as the installed operator, the unit's name loaded, the shared connection open.
-void start(TestProgram& program, const QString& operator_name = administrator)
-{
-    QVERIFY(program.valid());
-    QVERIFY(program.open_shared_connection());
-    program.context->state.current_operator = operator_name;
-    program.context->state.unit_name = QStringLiteral("示范二手车交易市场");
-}
-
-// 添加, then the taxpayer, the receipt and invoice numbers and the worked example's sale amount typed in.
+// 添加, then the taxpayer, the receipt and invoice numbers, the collecting authority and the worked
+// example's sale amount typed in.
 void enter_new_certificate(Form& form, const QString& receipt_number, const QString& invoice_number,
                            const QString& taxpayer = QStringLiteral("李四"))
 {
-    form.click(QStringLiteral("添加通用完税证按钮"));
-    if (!receipt_number.isNull())
-        form.set_text(QStringLiteral("票据号框"), receipt_number);
-    form.set_text(QStringLiteral("发票号框"), invoice_number);
-    form.set_text(QStringLiteral("纳税人代码框"), QStringLiteral("330100199001010011"));
-    form.set_text(QStringLiteral("纳税人名称框"), taxpayer);
+    begin_new_certificate(form, receipt_number, invoice_number, taxpayer);
     form.set_text(QStringLiteral("征收机关框"), QStringLiteral("示范市第一税务所"));
     form.type_cell(2, 3, QStringLiteral("116000"));
 }
@@ -63,11 +52,8 @@ private slots:
 void TestCertificateFormSave::savedCertificateIsShownAsNewestAndItsReceiptCannotBeReused()
 {
     TestProgram program;
-    start(program);
-    {
-        auto db = program.open_database();
-        QVERIFY(insert_receipt_form(*db, QStringLiteral("000777")));
-    }
+    start_signed_in(program);
+    QVERIFY(stock_receipt_form(program, QStringLiteral("000777")));
     {
         Form form(program);
         enter_new_certificate(form, QStringLiteral("000777"), QStringLiteral("F100"));
@@ -107,7 +93,7 @@ void TestCertificateFormSave::savedCertificateIsShownAsNewestAndItsReceiptCannot
 void TestCertificateFormSave::savingStoredCertificateIsRefused()
 {
     TestProgram program;
-    start(program);
+    start_signed_in(program);
     {
         auto db = program.open_database();
         QVERIFY(insert_certificate(*db, example_certificate_lines(1, QStringLiteral("000009"))));
@@ -140,7 +126,7 @@ void TestCertificateFormSave::savingStoredCertificateIsRefused()
 void TestCertificateFormSave::invoiceNumberMissingMarksItsBox()
 {
     TestProgram program;
-    start(program);
+    start_signed_in(program);
     Form form(program);
     enter_new_certificate(form, QStringLiteral("000001"), QStringLiteral("  "));
     form.click(QStringLiteral("保存按钮"));
@@ -157,11 +143,8 @@ void TestCertificateFormSave::invoiceNumberMissingMarksItsBox()
 void TestCertificateFormSave::failedSaveLeavesTheFormToTryAgain()
 {
     TestProgram program;
-    start(program);
-    {
-        auto db = program.open_database();
-        QVERIFY(insert_receipt_form(*db, QStringLiteral("000001")));
-    }
+    start_signed_in(program);
+    QVERIFY(stock_receipt_form(program, QStringLiteral("000001")));
     Form form(program);
     enter_new_certificate(form, QStringLiteral("000001"), QStringLiteral("F1"));
     Database& shared = program.context->shared_connection;
@@ -188,7 +171,7 @@ void TestCertificateFormSave::failedSaveLeavesTheFormToTryAgain()
 void TestCertificateFormSave::secondFormSavingFirstMovesTheNumber()
 {
     TestProgram program;
-    start(program);
+    start_signed_in(program);
     Form first(program);
     enter_new_certificate(first, QStringLiteral("000001"), QStringLiteral("F1"), QStringLiteral("甲"));
     Form second(program);
@@ -226,7 +209,7 @@ void TestCertificateFormSave::voidStoredCertificate()
     QFETCH(QString, message);
     QFETCH(QString, state_after);
     TestProgram program;
-    start(program, operator_name);
+    start_signed_in(program, operator_name);
     {
         auto db = program.open_database();
         QVERIFY(insert_certificate(*db, example_certificate_lines(1, QStringLiteral("000009"))));
@@ -259,11 +242,8 @@ void TestCertificateFormSave::voidStoredCertificate()
 void TestCertificateFormSave::voidBeforeTheFirstSave()
 {
     TestProgram program;
-    start(program);
-    {
-        auto db = program.open_database();
-        QVERIFY(insert_receipt_form(*db, QStringLiteral("000124")));
-    }
+    start_signed_in(program);
+    QVERIFY(stock_receipt_form(program, QStringLiteral("000124")));
     Form form(program);
     enter_new_certificate(form, QString(), QStringLiteral("F7"));
     QCOMPARE(form.text("票据号框"), QStringLiteral("000124"));
@@ -285,7 +265,7 @@ void TestCertificateFormSave::voidBeforeTheFirstSave()
 void TestCertificateFormSave::voidTypedReceiptOfAnotherIssuerIsRefused()
 {
     TestProgram program;
-    start(program, QStringLiteral("李四"));
+    start_signed_in(program, QStringLiteral("李四"));
     {
         auto db = program.open_database();
         QVERIFY(insert_certificate(*db, example_certificate_lines(1, QStringLiteral("000009"))));
@@ -303,7 +283,7 @@ void TestCertificateFormSave::voidTypedReceiptOfAnotherIssuerIsRefused()
 void TestCertificateFormSave::voidWithoutReceiptNumberAsksNothing()
 {
     TestProgram program;
-    start(program);
+    start_signed_in(program);
     Form form(program);
     enter_new_certificate(form, QStringLiteral(""), QStringLiteral("F1"));
     form.click(QStringLiteral("作废按钮"));

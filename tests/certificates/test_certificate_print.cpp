@@ -4,6 +4,7 @@
 
 #include "fixture.h"
 #include "certificate_helpers.h"
+#include "print_margin_helpers.h"
 #include "save_helpers.h"
 
 #include "certificates/certificate_print.h"
@@ -14,18 +15,6 @@
 #include <QtTest>
 
 namespace {
-
-PrintMargins default_margins()
-{
-    PrintMargins margins;
-    for (const PrintMarginColumn& column : print_margin_columns()) {
-        if (column.member)
-            margins.*(column.member) = column.default_text.toInt();
-        else
-            margins.orientation = column.default_text;
-    }
-    return margins;
-}
 
 QStringList row_of(const QString& tax_type, const QString& item_name, const QString& quantity,
                    const QString& transaction, const QString& taxable, const QString& rate, const QString& deduction,
@@ -105,7 +94,7 @@ void TestCertificatePrint::defaultPositions()
 {
     FakeCertificatePrinter printer;
     const CertificateDraft draft = example_draft();
-    QVERIFY(print_certificate(draft, default_margins(), printer));
+    QVERIFY(print_certificate(draft, default_print_margins(), printer));
     QCOMPARE(printer.jobs, QStringList{QStringLiteral("通用完税证打印")});
     QCOMPARE(printer.finished_jobs, 1);
     QCOMPARE(printer.calls_outside_a_job, 0);
@@ -177,7 +166,7 @@ void TestCertificatePrint::suppressions()
     QFETCH(QString, column);
     QFETCH(bool, names);
     QFETCH(bool, quantities);
-    PrintMargins margins = default_margins();
+    PrintMargins margins = default_print_margins();
     for (const PrintMarginColumn& entry : print_margin_columns()) {
         if (entry.name == column)
             margins.*(entry.member) = 0;
@@ -221,7 +210,7 @@ void TestCertificatePrint::itemNumberTexts()
     CertificateDraft draft = example_draft();
     draft.rows[first_item_row][column] = cell;
     FakeCertificatePrinter printer;
-    QVERIFY(print_certificate(draft, default_margins(), printer));
+    QVERIFY(print_certificate(draft, default_print_margins(), printer));
     QCOMPARE(text_at(printer, left, 560), printed);
 }
 
@@ -230,7 +219,7 @@ void TestCertificatePrint::voidMarkIsLargerAndAboveTheType()
     CertificateDraft draft = example_draft();
     draft.voided = true;
     FakeCertificatePrinter printer;
-    QVERIFY(print_certificate(draft, default_margins(), printer));
+    QVERIFY(print_certificate(draft, default_print_margins(), printer));
     const QList<PrintedText> mark = printer.at(350, 30);
     QCOMPARE(mark.size(), 1);
     QCOMPARE(mark.first().text, QStringLiteral("作废"));
@@ -252,7 +241,7 @@ void TestCertificatePrint::remarkPrintsAsOneBlock()
     CertificateDraft draft = example_draft();
     draft.remark = QStringLiteral("车牌浙A12345");
     FakeCertificatePrinter printer;
-    QVERIFY(print_certificate(draft, default_margins(), printer));
+    QVERIFY(print_certificate(draft, default_print_margins(), printer));
     // "发票号码：F100，车牌浙A12345" at 20 bytes a line; nothing 50 lower.
     QCOMPARE(text_at(printer, 1400, 980), QStringLiteral("发票号码：F100，车牌\r\n浙A12345"));
     QCOMPARE(text_at(printer, 1400, 1030), QStringLiteral("<none>"));
@@ -262,7 +251,7 @@ void TestCertificatePrint::failedStartPrintsNothing()
 {
     FakeCertificatePrinter printer;
     printer.fail_start = true;
-    QVERIFY(!print_certificate(example_draft(), default_margins(), printer));
+    QVERIFY(!print_certificate(example_draft(), default_print_margins(), printer));
     QCOMPARE(printer.jobs.size(), 1);
     QVERIFY(printer.texts.isEmpty());
     QCOMPARE(printer.calls_outside_a_job, 0);
@@ -273,7 +262,7 @@ void TestCertificatePrint::failedEndIsReported()
 {
     FakeCertificatePrinter printer;
     printer.fail_end = true;
-    QVERIFY(!print_certificate(example_draft(), default_margins(), printer));
+    QVERIFY(!print_certificate(example_draft(), default_print_margins(), printer));
     QVERIFY(!printer.texts.isEmpty());
     QCOMPARE(printer.finished_jobs, 0);
 }

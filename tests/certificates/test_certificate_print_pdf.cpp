@@ -2,6 +2,7 @@
 // pdftotext -bbox: every field lands at its position on the paper, and a wrapped line one line spacing
 // lower.
 
+#include "print_margin_helpers.h"
 #include "save_helpers.h"
 
 #include "certificates/certificate_print.h"
@@ -87,16 +88,6 @@ QString all_words(const QList<Word>& words)
     return texts.join(u' ');
 }
 
-PrintMargins default_margins()
-{
-    PrintMargins margins;
-    for (const PrintMarginColumn& column : print_margin_columns()) {
-        if (column.member)
-            margins.*(column.member) = column.default_text.toInt();
-    }
-    return margins;
-}
-
 // The worked example of scheme "1.16": 116000.00 traded, 2100.00 paid.
 CertificateDraft worked_example()
 {
@@ -149,7 +140,7 @@ void TestCertificatePrintPdf::workedExampleLandsAtItsPositions()
         old.write("old");
     }
     QtCertificatePrinter printer(pdf);
-    QVERIFY(print_certificate(draft, default_margins(), printer));
+    QVERIFY(print_certificate(draft, default_print_margins(), printer));
 
     const QString html = folder.filePath(QStringLiteral("certificate.html"));
     QProcess reader;

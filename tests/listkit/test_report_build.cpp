@@ -5,6 +5,7 @@
 
 #include "fakes.h"
 #include "list_fixtures.h"
+#include "report_fixtures.h"
 
 #include "core/app_context.h"
 #include "listkit/list_report.h"
@@ -42,14 +43,9 @@ struct BuildFixture {
 
     PrintJob job(const QList<int>& columns = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9})
     {
-        PrintJob job;
+        PrintJob job = plain_report_job(columns);
         job.source_list = {&window, list};
         job.title = QStringLiteral("票证使用情况");
-        job.title_font = {QStringLiteral("宋体"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("39.6")};
-        job.header_parts = {QString()};
-        job.print_columns = columns;
-        job.totals = {totals_none};
-        job.font_size = 30;
         job.paper = 1;
         job.orientation = 1;
         job.custom_columns = &store;
@@ -84,14 +80,6 @@ struct BuildFixture {
 void run_deferred_deletes()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-QStringList row_texts(const ReportGrid& grid, int row)
-{
-    QStringList texts;
-    for (int c = 1; c <= grid.column_count(); ++c)
-        texts << grid.cell_text(row, c);
-    return texts;
 }
 
 } // namespace
@@ -172,7 +160,7 @@ private slots:
         QCOMPARE(fixture.platform.report_preview.opened.size(), 1);
         const ReportGrid& grid = fixture.previewed();
         QCOMPARE(grid.column_count(), int(titles.size()));
-        QCOMPARE(row_texts(grid, 3), titles);
+        QCOMPARE(report_row_texts(grid, 3), titles);
         QList<int> actual_widths;
         for (int c = 1; c <= grid.column_count(); ++c)
             actual_widths << grid.column_width(c);

@@ -2,6 +2,8 @@
 // border bits, new rows and columns, print settings and paper sizes) and the moves of cells, sizes,
 // merges and borders when rows or columns are inserted or deleted.
 
+#include "report_fixtures.h"
+
 #include "listkit/report_grid.h"
 #include "listkit/table_template.h"
 
@@ -9,14 +11,6 @@
 #include <QTest>
 
 namespace {
-
-ReportGrid loaded_grid()
-{
-    ReportGrid grid;
-    if (!grid.load_table(table_template()))
-        qFatal("the table template does not load");
-    return grid;
-}
 
 void put32(QByteArray& bytes, int offset, quint32 value)
 {
@@ -40,7 +34,7 @@ QStringList grid_texts(const ReportGrid& grid)
 // A grid of `rows` x `columns` whose cells say "rc".
 ReportGrid labelled_grid(int rows, int columns)
 {
-    ReportGrid grid = loaded_grid();
+    ReportGrid grid = empty_report_grid();
     grid.append_rows(rows - grid.row_count());
     grid.insert_columns(grid.column_count() + 1, columns - grid.column_count());
     for (int r = 1; r <= rows; ++r)
@@ -225,7 +219,7 @@ private slots:
 
     void new_rows_and_columns()
     {
-        ReportGrid grid = loaded_grid();
+        ReportGrid grid = empty_report_grid();
         grid.set_borders(GridRange{1, 1, 3, 2}, border_mask::all);
         grid.insert_columns(2, 2);
         grid.append_rows(1);
@@ -401,7 +395,7 @@ private slots:
         QFETCH(int, orientation);
         QFETCH(int, width);
         QFETCH(int, height);
-        ReportGrid grid = loaded_grid();
+        ReportGrid grid = empty_report_grid();
         GridPrintSettings settings = grid.print_settings();
         settings.paper = paper;
         settings.orientation = orientation;
@@ -417,7 +411,7 @@ private slots:
 
     void print_settings_keep_the_fields_the_builder_does_not_name()
     {
-        ReportGrid grid = loaded_grid();
+        ReportGrid grid = empty_report_grid();
         GridPrintSettings settings = grid.print_settings();
         settings.fields_8_to_10 = {1, 2, 3};
         settings.field_11 = QStringLiteral("grid text");

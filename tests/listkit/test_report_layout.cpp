@@ -1,6 +1,8 @@
 // The page layout of a report's table: header and footer lines on the table, borders by line style,
 // background colours, footer rows at page breaks (fixed and automatic paging) and the page settings.
 
+#include "report_fixtures.h"
+
 #include "listkit/print_job.h"
 #include "listkit/report_layout.h"
 #include "listkit/report_table.h"
@@ -9,19 +11,6 @@
 #include <QTest>
 
 namespace {
-
-PrintJob basic_job(const QList<int>& columns)
-{
-    PrintJob job;
-    job.title = QStringLiteral("报表");
-    job.title_font = {QStringLiteral("宋体"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("39.6")};
-    job.header_parts = {QString()};
-    job.print_columns = columns;
-    job.totals = {totals_none};
-    job.font_size = 30;
-    job.orientation = 0;
-    return job;
-}
 
 // Columns of `width` pixels each, titled A, B, C, ...; rows of numbers.
 ReportSource source_of(int columns, int rows, int width = 60)
@@ -38,24 +27,10 @@ ReportSource source_of(int columns, int rows, int width = 60)
     return source;
 }
 
-ReportGrid build(const ReportSource& source, const PrintJob& job, QStringList* notices = nullptr)
-{
-    ReportGrid grid;
-    if (!grid.load_table(table_template()))
-        qFatal("the table template does not load");
-    build_report_table(grid, source, job, [notices](const QString& text) {
-        if (notices)
-            *notices << text;
-    });
-    return grid;
-}
-
 // A grid with the heading rows and `body` body rows over `columns` columns, each body row 45 high.
 ReportGrid body_grid(int body, int columns = 2)
 {
-    ReportGrid grid;
-    if (!grid.load_table(table_template()))
-        qFatal("the table template does not load");
+    ReportGrid grid = empty_report_grid();
     grid.append_rows(body);
     grid.insert_columns(3, columns - 2);
     for (int r = 1; r <= body; ++r)
@@ -114,11 +89,11 @@ private slots:
         QFETCH(QString, header_line);
         QFETCH(QString, footer_line);
         QFETCH(QStringList, notices);
-        PrintJob job = basic_job({0});
+        PrintJob job = plain_report_job({0});
         job.header_parts = header;
         job.footer_parts = footer;
         QStringList shown;
-        const ReportGrid grid = build(source_of(1, 2, 136), job, &shown);
+        const ReportGrid grid = built_report_grid(source_of(1, 2, 136), job, &shown);
         QCOMPARE(grid.table_width(), 340);
         QCOMPARE(shown, notices);
         QCOMPARE(grid.cell_text(2, 1), header_line);
@@ -188,12 +163,12 @@ private slots:
         QFETCH(int, mode);
         QFETCH(QStringList, colours);
         QStringList store{"两倍", "[A]*2"};
-        PrintJob job = basic_job({0});
+        PrintJob job = plain_report_job({0});
         job.serial_column = 1;
         job.custom_columns = &store;
         job.totals = {totals_sum};
         job.colours = PrintColourRecord{mode, 0x000000FF, 0x0000FF00, 0x00FF0000};
-        const ReportGrid grid = build(source_of(1, 3), job);
+        const ReportGrid grid = built_report_grid(source_of(1, 3), job);
         QCOMPARE(grid.column_count(), 3);
         QStringList actual;
         for (int r = 3; r <= 7; ++r) {

@@ -2,6 +2,8 @@
 // closing their pages, rows per page, rows that do not fit, merged blocks kept together), the scale, and
 // the renders to images and to PDF that the preview and the printer share.
 
+#include "report_fixtures.h"
+
 #include "listkit/print_job.h"
 #include "listkit/report_layout.h"
 #include "listkit/report_pages.h"
@@ -49,16 +51,9 @@ PrintJob paged_job(int columns, int rows_per_page)
 // A finished report: the table of the job and the page settings of a table that fits or is scaled.
 ReportGrid finished(const ReportSource& source, const PrintJob& job)
 {
-    ReportGrid grid;
-    if (!grid.load_table(table_template()))
-        qFatal("the table template does not load");
+    ReportGrid grid = empty_report_grid();
     const int width = build_report_table(grid, source, job, {});
-    const int page_width = apply_paper(grid, job.paper, job.orientation);
-    if (width > page_width)
-        apply_scaled_page(grid, job.rows_per_page, job.page_number_position);
-    else
-        apply_fitted_page(grid, page_width, width, false, job.paper, job.orientation, job.rows_per_page,
-                          job.page_number_position);
+    apply_job_page(grid, job, apply_paper(grid, job.paper, job.orientation), width);
     return grid;
 }
 

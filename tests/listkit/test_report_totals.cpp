@@ -2,6 +2,7 @@
 // statistics row, built on a report table from a source list.
 
 #include "list_fixtures.h"
+#include "report_fixtures.h"
 
 #include "listkit/print_job.h"
 #include "listkit/report_list.h"
@@ -13,19 +14,6 @@
 
 namespace {
 
-PrintJob basic_job(const QList<int>& columns)
-{
-    PrintJob job;
-    job.title = QStringLiteral("报表");
-    job.title_font = {QStringLiteral("宋体"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("39.6")};
-    job.header_parts = {QString()};
-    job.print_columns = columns;
-    job.totals = {totals_none};
-    job.font_size = 30;
-    job.orientation = 0;
-    return job;
-}
-
 ReportSource source_of(const QStringList& titles, const QVector<QStringList>& rows)
 {
     ReportSource source;
@@ -33,26 +21,6 @@ ReportSource source_of(const QStringList& titles, const QVector<QStringList>& ro
         source.columns << ReportSourceColumn{title, 60, 0};
     source.rows = rows;
     return source;
-}
-
-ReportGrid build(const ReportSource& source, const PrintJob& job, QStringList* notices = nullptr)
-{
-    ReportGrid grid;
-    if (!grid.load_table(table_template()))
-        qFatal("the table template does not load");
-    build_report_table(grid, source, job, [notices](const QString& text) {
-        if (notices)
-            *notices << text;
-    });
-    return grid;
-}
-
-QStringList row_texts(const ReportGrid& grid, int row)
-{
-    QStringList texts;
-    for (int c = 1; c <= grid.column_count(); ++c)
-        texts << grid.cell_text(row, c);
-    return texts;
 }
 
 QStringList column_texts(const ReportGrid& grid, int column, int first_row, int count)
@@ -117,13 +85,13 @@ private slots:
 
         const ReportSource source = source_of({"数量", "单价", "备注"},
                                               {{"3", "2.5", ""}, {"4938.24", "2.5", "x"}, {"1", "0.5", ""}});
-        PrintJob job = basic_job(print_columns);
+        PrintJob job = plain_report_job(print_columns);
         job.serial_column = serial ? 1 : 0;
         job.custom_columns = &store;
         job.custom_decimals = decimals;
         job.custom_thousands = thousands ? 1 : 0;
-        const ReportGrid grid = build(source, job);
-        QCOMPARE(row_texts(grid, 3), titles);
+        const ReportGrid grid = built_report_grid(source, job);
+        QCOMPARE(report_row_texts(grid, 3), titles);
         QCOMPARE(column_texts(grid, grid.column_count(), 4, 3), values);
         // The custom values are centred; the spare column of the template is gone.
         QCOMPARE(grid.cell(4, grid.column_count()).alignment, 5);
@@ -206,10 +174,10 @@ private slots:
                 row << QString::number(c + r / 10.0);
             data << row;
         }
-        PrintJob job = basic_job({0, 1, 2, 3, 4});
+        PrintJob job = plain_report_job({0, 1, 2, 3, 4});
         job.totals = totals;
-        const ReportGrid grid = build(source_of({"A", "B", "C", "D", "E"}, data), job);
-        QCOMPARE(row_texts(grid, rows + 4), closing);
+        const ReportGrid grid = built_report_grid(source_of({"A", "B", "C", "D", "E"}, data), job);
+        QCOMPARE(report_row_texts(grid, rows + 4), closing);
         QCOMPARE(bool(grid.merge_at(rows + 4, 1)), merged);
         if (merged)
             QCOMPARE(grid.merge_at(rows + 4, 1)->columns, 5);
@@ -222,7 +190,7 @@ private slots:
 
     void no_closing_row_without_totals()
     {
-        const ReportGrid grid = build(source_of({"A"}, {{"1"}, {"2"}}), basic_job({0}));
+        const ReportGrid grid = built_report_grid(source_of({"A"}, {{"1"}, {"2"}}), plain_report_job({0}));
         QCOMPARE(grid.row_count(), 5);
         QCOMPARE(grid.cell_text(5, 1), QStringLiteral("2"));
     }
@@ -230,14 +198,14 @@ private slots:
     void a_custom_column_with_separators_sums_right()
     {
         QStringList store{"金额", "[数量]*1000"};
-        PrintJob job = basic_job({0});
+        PrintJob job = plain_report_job({0});
         job.custom_columns = &store;
         job.custom_thousands = 1;
         job.totals = {totals_statistics, QStringLiteral("金额"), QStringLiteral("数量")};
         job.statistics_thousands = 1;
-        const ReportGrid grid = build(source_of({"数量"}, {{"1.2345"}, {"2"}}), job);
+        const ReportGrid grid = built_report_grid(source_of({"数量"}, {{"1.2345"}, {"2"}}), job);
         QCOMPARE(column_texts(grid, 2, 4, 2), (QStringList{"1,234.50", "2,000.00"}));
-        QCOMPARE(row_texts(grid, 6), (QStringList{"3.23", "3,234.50"}));
+        QCOMPARE(report_row_texts(grid, 6), (QStringList{"3.23", "3,234.50"}));
     }
 
     void the_lists_own_totals_row_is_counted_and_summed()
@@ -245,16 +213,16 @@ private slots:
         std::unique_ptr<ReportListWidget> widget(make_receipt_summary_list());
         const ReportSource source = read_report_source(ReportList(widget.get()));
         QCOMPARE(source.rows.size(), 5);
-        PrintJob job = basic_job({6, 7});
+        PrintJob job = plain_report_job({6, 7});
         job.totals = {totals_sum};
-        ReportGrid grid = build(source, job);
+        ReportGrid grid = built_report_grid(source, job);
         QCOMPARE(grid.cell_text(9, 1), QStringLiteral(" 合计共 5 条记录"));
         QCOMPARE(grid.cell_text(8, 1), QStringLiteral("合   计 ( 4 份 )"));
 
         job.totals = {totals_statistics, QStringLiteral("金额")};
-        grid = build(source, job);
+        grid = built_report_grid(source, job);
         // 100 + 50 + 1234.5 + (empty) + the totals row's "1,334.50".
-        QCOMPARE(row_texts(grid, 9), (QStringList{"统计", "2719.00"}));
+        QCOMPARE(report_row_texts(grid, 9), (QStringList{"统计", "2719.00"}));
     }
 };
 

@@ -3,6 +3,7 @@
 
 #include "fixture.h"
 #include "reference_helpers.h"
+#include "reference_window_checks.h"
 
 #include "app/window_openers.h"
 #include "reference/frequent_flags.h"
@@ -148,25 +149,13 @@ private slots:
 
     void exit_clears_the_pick_mode_and_the_close_box_does_not_data()
     {
-        QTest::addColumn<bool>("exit_button");
-        QTest::newRow("退出") << true;
-        QTest::newRow("close box") << false;
+        add_exit_or_close_box_rows();
     }
 
     void exit_clears_the_pick_mode_and_the_close_box_does_not()
     {
         QFETCH(bool, exit_button);
-        TestProgram program;
-        QVERIFY(program.valid());
-        program.context->state.tax_item_pick_mode = true;
-        FrequentTaxpayerWindow window(*program.context);
-        window.show();
-        if (exit_button)
-            click_button(&window, QStringLiteral("关闭按钮"));
-        else
-            window.close();
-        QVERIFY(!window.isVisible());
-        QCOMPARE(program.context->state.tax_item_pick_mode, !exit_button);
+        verify_exit_ends_a_pending_pick<FrequentTaxpayerWindow>(exit_button);
     }
 
     void preview_shows_unsaved_ticks_without_a_title()

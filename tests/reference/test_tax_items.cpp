@@ -4,6 +4,7 @@
 #include "certificate_form_driver.h"
 #include "fixture.h"
 #include "reference_helpers.h"
+#include "reference_window_checks.h"
 
 #include "app/window_openers.h"
 #include "reference/tax_item_table_window.h"
@@ -367,25 +368,13 @@ private slots:
 
     void exit_ends_a_pending_pick_and_the_close_box_does_not_data()
     {
-        QTest::addColumn<bool>("exit_button");
-        QTest::newRow("退出") << true;
-        QTest::newRow("close box") << false;
+        add_exit_or_close_box_rows();
     }
 
     void exit_ends_a_pending_pick_and_the_close_box_does_not()
     {
         QFETCH(bool, exit_button);
-        TestProgram program;
-        QVERIFY(program.valid());
-        program.context->state.tax_item_pick_mode = true;
-        TaxItemTableWindow window(*program.context);
-        window.show();
-        if (exit_button)
-            click_button(&window, QStringLiteral("关闭按钮"));
-        else
-            window.close();
-        QVERIFY(!window.isVisible());
-        QCOMPARE(program.context->state.tax_item_pick_mode, !exit_button);
+        verify_exit_ends_a_pending_pick<TaxItemTableWindow>(exit_button);
     }
 
     void right_click_pops_up_the_edit_menu()

@@ -2,7 +2,10 @@
 //   bench_certificates --initial DIR --big DIR
 // Every folder is copied first, so the cached folders stay as they were. Runs offscreen.
 
+#include "bench_certificate_steps.h"
 #include "bench_common.h"
+#include "bench_fakes.h"
+#include "bench_program.h"
 
 #include "certificates/certificate_form.h"
 #include "certificates/certificate_queries.h"
@@ -10,28 +13,15 @@
 #include "certificates/certificate_void.h"
 #include "core/app_context.h"
 #include "platform/clock.h"
-#include "platform/message_box.h"
-#include "store/ini_file.h"
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QTableWidget>
 
 #include <sqlcipher/sqlite3.h>
 
 #include <memory>
 
 namespace {
-
-// Answers Yes to every question and reports every box: a timing that showed a box measured a refusal.
-class QuietMessages : public MessageBoxService {
-public:
-    MessageAnswer show(QWidget*, const QString& text, MessageButtons, MessageIcon, const QString&) override
-    {
-        std::fprintf(stderr, "  (a message box: %s)\n", qPrintable(text));
-        return MessageAnswer::Yes;
-    }
-};
 
 struct Figures {
     bench::Timing save, wait, add, open, step, find, void_, raw_read;
@@ -43,24 +33,9 @@ public:
     {
         context.services.messages = &messages;
         context.services.clock = &clock;
-        context.paths.program_folder = folder;
-        context.database_password = read_database_password(context.paths.program_ini_file());
-        context.state.current_operator = QStringLiteral("系统管理员");
-        context.state.unit_name = QStringLiteral("示范二手车交易市场");
-        if (!context.shared_connection.open(context.paths.database_file(), context.database_password))
-            std::fprintf(stderr, "cannot open %s\n", qPrintable(context.paths.database_file()));
-    }
-
-    // The stock gets unused receipt forms, so that every timed save has one.
-    void stock_receipt_forms(int count)
-    {
-        Database& db = context.shared_connection;
-        db.begin();
-        for (int i = 1; i <= count; ++i) {
-            db.execute(QStringLiteral("INSERT INTO \"票证管理表\" (\"发票号码\", \"发票状态\") VALUES (?, '未使用')"),
-                       {QStringLiteral("9%1").arg(i, 5, 10, QLatin1Char('0'))});
-        }
-        db.commit();
+        bench::point_at_program_folder(context, folder);
+        bench::sign_in_administrator(context);
+        bench::open_shared_connection(context);
     }
 
     std::unique_ptr<CertificateForm> open_form()
@@ -71,17 +46,10 @@ public:
         return form;
     }
 
-    // 添加, then what the operator types: the taxpayer, the invoice number and the sale amount.
+    // A new certificate with an invoice number of its own.
     void type_new_certificate(CertificateForm& form)
     {
-        form.start_new_certificate();
-        ++typed;
-        form.findChild<QLineEdit*>(QStringLiteral("纳税人代码框"))->setText(QStringLiteral("330100199001019999"));
-        form.findChild<QLineEdit*>(QStringLiteral("纳税人名称框"))->setText(QStringLiteral("计时"));
-        form.findChild<QLineEdit*>(QStringLiteral("发票号框"))->setText(QStringLiteral("BENCH%1").arg(typed));
-        auto* grid = form.findChild<QTableWidget*>(QStringLiteral("表格1"));
-        grid->setCurrentCell(2, 3);
-        grid->item(2, 3)->setText(QStringLiteral("116000"));
+        bench::type_new_certificate(form, QStringLiteral("BENCH%1").arg(++typed));
     }
 
     QString receipt_of(int voucher)
@@ -170,7 +138,8 @@ public:
         return figures;
     }
 
-    QuietMessages messages;
+    // Yes to every question; every box is reported.
+    bench::QuietMessages messages{MessageAnswer::Yes};
     SystemClock clock;
     AppContext context;
     int typed = 0;
@@ -180,13 +149,11 @@ public:
 Figures time_folder(const QString& source, bool stock_forms)
 {
     QTemporaryDir scratch;
-    if (!bench::copy_program_folder(source, scratch.path())) {
-        std::fprintf(stderr, "cannot copy %s\n", qPrintable(source));
-        std::exit(1);
-    }
+    bench::copy_program_folder_or_exit(source, scratch.path());
     Road road(scratch.path());
+    // The stock gets unused receipt forms, so that every timed save has one.
     if (stock_forms)
-        road.stock_receipt_forms(100);
+        bench::stock_receipt_forms(road.context.shared_connection, QStringLiteral("9"), 100);
     return road.run();
 }
 
@@ -194,12 +161,9 @@ Figures time_folder(const QString& source, bool stock_forms)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::use_offscreen_by_default();
     QApplication app(argc, argv);
-    const bench::Folders folders = bench::bench_folders(app.arguments());
-    bench::print_build_heading("bench_certificates", folders.big,
-                               read_database_password(folders.big + QStringLiteral("/orvsoft.ini")));
+    const bench::Folders folders = bench::start_folder_bench("bench_certificates", app.arguments());
 
     // The initial database holds no receipt form: it gets a few, as the office's first day does.
     const Figures initial = time_folder(folders.initial, true);

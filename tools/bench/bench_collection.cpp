@@ -6,15 +6,13 @@
 // details workbook present and missing. Every folder is copied first. Runs offscreen.
 
 #include "bench_common.h"
+#include "bench_fakes.h"
+#include "bench_program.h"
 
 #include "core/app_context.h"
 #include "platform/clock.h"
-#include "platform/file_dialogs.h"
-#include "platform/message_box.h"
-#include "platform/shell.h"
 #include "receipts/collection_details_window.h"
 #include "receipts/details_template.h"
-#include "store/ini_file.h"
 #include "widgets/report_list_widget.h"
 
 #include <QApplication>
@@ -25,30 +23,6 @@
 #include <cstring>
 
 namespace {
-
-// Answers No to every question (so nothing is opened) and counts the boxes.
-class CountingMessages : public MessageBoxService {
-public:
-    MessageAnswer show(QWidget*, const QString&, MessageButtons, MessageIcon, const QString&) override
-    {
-        ++shown;
-        return MessageAnswer::No;
-    }
-    int shown = 0;
-};
-
-class ScriptedSave : public FileDialogService {
-public:
-    QString open_file(QWidget*, const QString&, const QString&) override { return {}; }
-    QString save_file(QWidget*, const QString&, const QString&, const QString&) override { return target; }
-    QString choose_folder(QWidget*, const QString&) override { return {}; }
-    QString target;
-};
-
-class NoShell : public ShellService {
-public:
-    bool open_document(const QString&) override { return true; }
-};
 
 struct Figures {
     bench::Timing show_all, raw_read, export_list, open_present, open_missing;
@@ -87,21 +61,19 @@ Figures measure(const QString& source_folder)
         std::fprintf(stderr, "cannot copy %s\n", qPrintable(source_folder));
         return figures;
     }
-    CountingMessages messages;
-    ScriptedSave dialogs;
-    NoShell shell;
+    // No to every question (so nothing is opened); the boxes are counted.
+    bench::QuietMessages messages{MessageAnswer::No, bench::QuietMessages::Echo::silent};
+    bench::ScriptedSaveDialog dialogs;
+    bench::NoShell shell;
     SystemClock clock;
     AppContext context;
     context.services.messages = &messages;
     context.services.dialogs = &dialogs;
     context.services.shell = &shell;
     context.services.clock = &clock;
-    context.paths.program_folder = folder;
-    context.database_password = read_database_password(context.paths.program_ini_file());
-    if (!context.shared_connection.open(context.paths.database_file(), context.database_password)) {
-        std::fprintf(stderr, "cannot open %s\n", qPrintable(context.paths.database_file()));
+    bench::point_at_program_folder(context, folder);
+    if (!bench::open_shared_connection(context))
         return figures;
-    }
 
     const QString template_path = details_template_path(context.paths);
     figures.open_missing = bench::time_runs([&] { CollectionDetailsWindow window(context); },
@@ -133,7 +105,7 @@ Figures measure(const QString& source_folder)
     QPushButton* export_button = window.findChild<QPushButton*>(QStringLiteral("导  出"));
     int run = 0;
     figures.export_list = bench::time_runs([&] { export_button->click(); }, 5, [&] {
-        dialogs.target = scratch.filePath(QStringLiteral("export%1").arg(run++));
+        dialogs.answer = scratch.filePath(QStringLiteral("export%1").arg(run++));
     });
     if (messages.shown != 5)
         std::fprintf(stderr, "  (%d message boxes in 5 exports)\n", messages.shown);
@@ -145,9 +117,7 @@ Figures measure(const QString& source_folder)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    const bench::Folders folders = bench::bench_folders(app.arguments());
-    bench::print_build_heading("bench_collection", folders.big,
-                               read_database_password(folders.big + QStringLiteral("/orvsoft.ini")));
+    const bench::Folders folders = bench::start_folder_bench("bench_collection", app.arguments());
     const Figures initial = measure(folders.initial);
     const Figures big = measure(folders.big);
 

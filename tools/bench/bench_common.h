@@ -2,12 +2,15 @@
 
 // Shared by the timing programs under tools/bench (run by scripts/bench, never by CTest):
 //   - bench_folders(): the program folders handed over as  --initial DIR --big DIR;
+//   - start_folder_bench(): those folders read and the build heading printed, as every timing program on
+//     the program folders starts;
 //   - copy_program_folder(): a scratch copy, so a program that writes never changes the cached folder;
 //   - time_runs(): median and p95 of a number of runs (5 by default), each with an untimed preparation;
 //   - BenchTable: operations timed on the initial and on the big database, printed side by side, under
 //     a heading that names the build type, Qt and SQLCipher.
 
 #include "store/database.h"
+#include "store/ini_file.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -68,6 +71,15 @@ inline bool copy_program_folder(const QString& source, const QString& target)
             return false;
     }
     return true;
+}
+
+// copy_program_folder, or the end of the program with a line on stderr when the copy fails.
+inline void copy_program_folder_or_exit(const QString& source, const QString& target)
+{
+    if (!copy_program_folder(source, target)) {
+        std::fprintf(stderr, "cannot copy %s\n", qPrintable(source));
+        std::exit(1);
+    }
 }
 
 struct Timing {
@@ -171,6 +183,21 @@ inline void print_build_heading(const char* program, const QString& program_fold
 {
     std::printf("%s: build type %s, Qt %s, SQLCipher %s\n", program, VELMORA_BUILD_TYPE, qVersion(),
                 qPrintable(cipher_version(program_folder, password)));
+}
+
+// Windows are built on the offscreen platform unless the caller chose one; call before QApplication.
+inline void use_offscreen_by_default()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+// The folders of the command line, after the heading of `program` for the big folder's database.
+inline Folders start_folder_bench(const char* program, const QStringList& args)
+{
+    const Folders folders = bench_folders(args);
+    print_build_heading(program, folders.big, read_database_password(folders.big + QStringLiteral("/orvsoft.ini")));
+    return folders;
 }
 
 } // namespace bench

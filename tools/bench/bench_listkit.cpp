@@ -4,14 +4,12 @@
 // scripts/bench hands over are not used.
 
 #include "bench_common.h"
+#include "bench_fakes.h"
 
 #include "core/app_context.h"
 #include "listkit/list_export.h"
 #include "listkit/list_export_window.h"
 #include "listkit/list_sort.h"
-#include "platform/file_dialogs.h"
-#include "platform/message_box.h"
-#include "platform/shell.h"
 #include "widgets/report_list_widget.h"
 
 #include <QApplication>
@@ -25,29 +23,6 @@
 #include <cstdio>
 
 namespace {
-
-class ScriptedDialogs : public FileDialogService {
-public:
-    QString open_file(QWidget*, const QString&, const QString&) override { return {}; }
-    QString save_file(QWidget*, const QString&, const QString&, const QString&) override { return answer; }
-    QString choose_folder(QWidget*, const QString&) override { return {}; }
-    QString answer;
-};
-
-class QuietMessages : public MessageBoxService {
-public:
-    MessageAnswer show(QWidget*, const QString& text, MessageButtons buttons, MessageIcon, const QString&) override
-    {
-        last = text;
-        return buttons == MessageButtons::YesNo ? MessageAnswer::Yes : MessageAnswer::Ok;
-    }
-    QString last;
-};
-
-class NoShell : public ShellService {
-public:
-    bool open_document(const QString&) override { return true; }
-};
 
 QVector<ReportColumn> columns()
 {
@@ -138,9 +113,11 @@ int main(int argc, char** argv)
 
     // Export of 20,000 x 10 through the export window.
     QTemporaryDir work;
-    ScriptedDialogs dialogs;
-    QuietMessages messages;
-    NoShell shell;
+    bench::ScriptedSaveDialog dialogs;
+    // Yes to a question, OK to any other box.
+    bench::QuietMessages messages{MessageAnswer::Ok, bench::QuietMessages::Echo::silent};
+    messages.question_answer = MessageAnswer::Yes;
+    bench::NoShell shell;
     AppContext context;
     context.services.dialogs = &dialogs;
     context.services.messages = &messages;

@@ -4,34 +4,23 @@
 // click to the stored certificate on view; the first print of a run (fonts loaded, first positions read)
 // is shown apart from the later ones. Also wrap_text on a text of 100,000 characters. Runs offscreen.
 
+#include "bench_certificate_steps.h"
 #include "bench_common.h"
+#include "bench_fakes.h"
+#include "bench_program.h"
 
 #include "certificates/certificate_form.h"
 #include "certificates/wrap_text.h"
 #include "core/app_context.h"
 #include "platform/certificate_printer.h"
 #include "platform/clock.h"
-#include "platform/message_box.h"
-#include "store/ini_file.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
 
 #include <memory>
 
 namespace {
-
-class QuietMessages : public MessageBoxService {
-public:
-    MessageAnswer show(QWidget*, const QString& text, MessageButtons, MessageIcon, const QString&) override
-    {
-        std::fprintf(stderr, "  (a message box: %s)\n", qPrintable(text));
-        return MessageAnswer::Yes;
-    }
-};
 
 struct Figures {
     bench::Timing first, later, open;
@@ -40,48 +29,26 @@ struct Figures {
 Figures time_folder(const QString& source)
 {
     QTemporaryDir scratch;
-    if (!bench::copy_program_folder(source, scratch.path())) {
-        std::fprintf(stderr, "cannot copy %s\n", qPrintable(source));
-        std::exit(1);
-    }
-    QuietMessages messages;
+    bench::copy_program_folder_or_exit(source, scratch.path());
+    bench::QuietMessages messages{MessageAnswer::Yes};
     SystemClock clock;
     QtCertificatePrinter printer(scratch.filePath(QStringLiteral("certificate.pdf")));
     AppContext context;
     context.services.messages = &messages;
     context.services.clock = &clock;
     context.services.certificate_printer = &printer;
-    context.paths.program_folder = scratch.path();
-    context.database_password = read_database_password(context.paths.program_ini_file());
-    context.state.current_operator = QStringLiteral("系统管理员");
-    context.state.unit_name = QStringLiteral("示范二手车交易市场");
-    if (!context.shared_connection.open(context.paths.database_file(), context.database_password)) {
-        std::fprintf(stderr, "cannot open %s\n", qPrintable(context.paths.database_file()));
+    bench::point_at_program_folder(context, scratch.path());
+    bench::sign_in_administrator(context);
+    if (!bench::open_shared_connection(context))
         std::exit(1);
-    }
     // Unused receipt forms of their own, so that every timed print is stored.
-    Database& db = context.shared_connection;
-    db.begin();
-    for (int i = 1; i <= 20; ++i) {
-        db.execute(QStringLiteral("INSERT INTO \"票证管理表\" (\"发票号码\", \"发票状态\") VALUES (?, '未使用')"),
-                   {QStringLiteral("8%1").arg(i, 5, 10, QLatin1Char('0'))});
-    }
-    db.commit();
+    bench::stock_receipt_forms(context.shared_connection, QStringLiteral("8"), 20);
 
     CertificateForm form(context);
     form.show();
     QCoreApplication::processEvents();
     int typed = 0;
-    auto type_new_certificate = [&] {
-        form.start_new_certificate();
-        ++typed;
-        form.findChild<QLineEdit*>(QStringLiteral("纳税人代码框"))->setText(QStringLiteral("330100199001019999"));
-        form.findChild<QLineEdit*>(QStringLiteral("纳税人名称框"))->setText(QStringLiteral("计时"));
-        form.findChild<QLineEdit*>(QStringLiteral("发票号框"))->setText(QStringLiteral("PRINT%1").arg(typed));
-        auto* grid = form.findChild<QTableWidget*>(QStringLiteral("表格1"));
-        grid->setCurrentCell(2, 3);
-        grid->item(2, 3)->setText(QStringLiteral("116000"));
-    };
+    auto type_new_certificate = [&] { bench::type_new_certificate(form, QStringLiteral("PRINT%1").arg(++typed)); };
     auto click = [&] {
         form.print_button()->click();
         if (form.is_editing())
@@ -102,12 +69,9 @@ Figures time_folder(const QString& source)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::use_offscreen_by_default();
     QApplication app(argc, argv);
-    const bench::Folders folders = bench::bench_folders(app.arguments());
-    bench::print_build_heading("bench_print", folders.big,
-                               read_database_password(folders.big + QStringLiteral("/orvsoft.ini")));
+    const bench::Folders folders = bench::start_folder_bench("bench_print", app.arguments());
 
     const Figures initial = time_folder(folders.initial);
     const Figures big = time_folder(folders.big);

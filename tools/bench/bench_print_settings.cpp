@@ -5,13 +5,13 @@
 // scripts/bench hands over are not used.
 
 #include "bench_common.h"
+#include "bench_fakes.h"
 
 #include "core/app_context.h"
 #include "listkit/arithmetic.h"
 #include "listkit/custom_columns.h"
 #include "listkit/print_settings.h"
 #include "listkit/print_settings_window.h"
-#include "platform/message_box.h"
 #include "platform/window_list.h"
 #include "widgets/report_list_widget.h"
 
@@ -23,16 +23,6 @@
 #include <cstdio>
 
 namespace {
-
-class QuietMessages : public MessageBoxService {
-public:
-    MessageAnswer show(QWidget*, const QString& text, MessageButtons, MessageIcon, const QString&) override
-    {
-        last = text;
-        return MessageAnswer::Ok;
-    }
-    QString last;
-};
 
 void print_row(const QString& operation, int count, const bench::Timing& timing, const QString& goal)
 {
@@ -75,7 +65,7 @@ int main(int argc, char** argv)
     // The settings window on a list of 200 columns and 40,000 rows.
     QTemporaryDir settings_folder;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_folder.path());
-    QuietMessages messages;
+    bench::QuietMessages messages{MessageAnswer::Ok, bench::QuietMessages::Echo::silent};
     QtWindowList windows;
     AppContext context;
     context.services.messages = &messages;

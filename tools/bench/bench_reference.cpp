@@ -3,13 +3,13 @@
 // Every folder is copied first, so the cached folders stay as they were. Runs offscreen.
 
 #include "bench_common.h"
+#include "bench_fakes.h"
+#include "bench_program.h"
 
 #include "core/app_context.h"
-#include "platform/message_box.h"
 #include "reference/frequent_taxpayer_window.h"
 #include "reference/registration_type_window.h"
 #include "reference/tax_item_table_window.h"
-#include "store/ini_file.h"
 #include "widgets/reference_grid.h"
 
 #include <QApplication>
@@ -19,16 +19,6 @@
 #include <memory>
 
 namespace {
-
-// Reports every box: a timing that showed one measured a failure.
-class QuietMessages : public MessageBoxService {
-public:
-    MessageAnswer show(QWidget*, const QString& text, MessageButtons, MessageIcon, const QString&) override
-    {
-        std::fprintf(stderr, "  (a message box: %s)\n", qPrintable(text));
-        return MessageAnswer::Yes;
-    }
-};
 
 struct Figures {
     bench::Timing open_flags, save_flags, raw_read, raw_update, open_types, open_items;
@@ -69,15 +59,11 @@ void raw_taxpayers(const AppContext& context, bool update)
 Figures time_folder(const QString& source)
 {
     QTemporaryDir scratch;
-    if (!bench::copy_program_folder(source, scratch.path())) {
-        std::fprintf(stderr, "cannot copy %s\n", qPrintable(source));
-        std::exit(1);
-    }
-    QuietMessages messages;
+    bench::copy_program_folder_or_exit(source, scratch.path());
+    bench::QuietMessages messages{MessageAnswer::Yes};
     AppContext context;
     context.services.messages = &messages;
-    context.paths.program_folder = scratch.path();
-    context.database_password = read_database_password(context.paths.program_ini_file());
+    bench::point_at_program_folder(context, scratch.path());
 
     Figures figures;
     std::unique_ptr<FrequentTaxpayerWindow> flags;
@@ -103,12 +89,9 @@ Figures time_folder(const QString& source)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::use_offscreen_by_default();
     QApplication app(argc, argv);
-    const bench::Folders folders = bench::bench_folders(app.arguments());
-    bench::print_build_heading("bench_reference", folders.big,
-                               read_database_password(folders.big + QStringLiteral("/orvsoft.ini")));
+    const bench::Folders folders = bench::start_folder_bench("bench_reference", app.arguments());
 
     const Figures initial = time_folder(folders.initial);
     const Figures big = time_folder(folders.big);

@@ -4,6 +4,7 @@
 // Runs offscreen.
 
 #include "bench_common.h"
+#include "bench_fakes.h"
 
 #include "core/app_context.h"
 #include "listkit/list_report.h"
@@ -12,7 +13,6 @@
 #include "listkit/report_list.h"
 #include "listkit/report_pages.h"
 #include "listkit/report_table.h"
-#include "platform/message_box.h"
 #include "platform/report_preview.h"
 #include "platform/window_list.h"
 #include "widgets/report_list_widget.h"
@@ -27,16 +27,6 @@
 namespace {
 
 constexpr int row_count = 20000;
-
-// Answers OK and reports every box: a timing that showed a box measured something else.
-class QuietMessages : public MessageBoxService {
-public:
-    MessageAnswer show(QWidget*, const QString& text, MessageButtons, MessageIcon, const QString&) override
-    {
-        std::fprintf(stderr, "  (a message box: %s)\n", qPrintable(text));
-        return MessageAnswer::Ok;
-    }
-};
 
 // Keeps the document of the last preview instead of opening a window.
 class KeptPreview : public ReportPreviewService {
@@ -116,7 +106,8 @@ int main(int argc, char** argv)
                 "footers (median and p95 of 5 runs, ms)\n",
                 VELMORA_BUILD_TYPE, qVersion(), row_count);
 
-    QuietMessages messages;
+    // OK to every box; every box is reported.
+    bench::QuietMessages messages{MessageAnswer::Ok};
     KeptPreview previews;
     NoWindows windows;
     AppContext context;
@@ -138,12 +129,7 @@ int main(int argc, char** argv)
     const bench::Timing table = bench::time_runs([&] {
         grid.load_table(table_template());
         const int width = build_report_table(grid, source, job, {});
-        const int page_width = apply_paper(grid, job.paper, job.orientation);
-        if (width > page_width)
-            apply_scaled_page(grid, job.rows_per_page, job.page_number_position);
-        else
-            apply_fitted_page(grid, page_width, width, false, job.paper, job.orientation, job.rows_per_page,
-                              job.page_number_position);
+        apply_job_page(grid, job, apply_paper(grid, job.paper, job.orientation), width);
     });
 
     ReportLayout layout;
