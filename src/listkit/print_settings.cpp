@@ -23,9 +23,7 @@ void open_print_settings(AppContext& context, QWidget* window, QAbstractItemView
     state.settings_registry_subkey = subkey;
 
     auto* settings_window = new PrintSettingsWindow(context, window, list);
-    // The report builder is handed every job that 打印预览 assembles; it is installed here, in one line,
-    // once the report code is part of the program:
-    //   settings_window->set_report_builder(<build_list_report bound to context and settings_window>);
+    // The report builder is handed every job that 打印预览 assembles.
     settings_window->set_report_builder([&context, settings_window](const PrintJob& job) { build_list_report(context, settings_window, job); });
     state.print_settings_window = settings_window;
     settings_window->show();

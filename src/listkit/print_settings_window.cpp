@@ -74,6 +74,9 @@ PrintSettingsWindow::PrintSettingsWindow(AppContext& context, QWidget* list_wind
     setWindowTitle(QStringLiteral("打印预览设置"));
     setAttribute(Qt::WA_DeleteOnClose);
     build_controls();
+    // The form's defaults: 默认色 with every colour picker disabled and its label grey, also when the
+    // creation steps stop early because the report preview is in front.
+    apply_colour_mode(ColourMode::Default);
     connect_controls();
     // Closes together with the window that holds the list.
     if (list_window_)

@@ -409,6 +409,7 @@ private slots:
     {
         PrintSettingsWindow* first = open();
         control<QLineEdit>(first, "标题")->setText("已保存的标题");
+        click(first, "自定义行");
         QVERIFY(preview(first).has_value());
         close_window(first);
 
@@ -419,6 +420,10 @@ private slots:
         QCOMPARE(control<QListWidget>(window, "统计列表框")->count(), 0);
         QVERIFY(context->state.custom_column_store.isEmpty());
         QCOMPARE(control<QLineEdit>(window, "标题")->text(), QString()); // nothing loaded
+        // The form's colour defaults: 默认色, every picker disabled.
+        QVERIFY(control<QRadioButton>(window, "默认色")->isChecked());
+        for (const char* name : {"标题颜色", "奇行色", "偶行色", "标题颜色1", "奇列色", "偶列色"})
+            QVERIFY2(!control<ColourPickerButton>(window, name)->isEnabled(), name);
         QVERIFY(!preview(window).has_value());
         QCOMPARE(platform->messages.last().text, QString("没有选择要进行打印的列！"));
 
