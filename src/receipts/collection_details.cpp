@@ -1,7 +1,7 @@
 #include "receipts/collection_details.h"
 
+#include "receipts/receipt_lookup.h"
 #include "store/database.h"
-#include "store/indexes.h"
 #include "store/money.h"
 
 const CollectionColumn collection_columns[collection_column_count] = {
@@ -74,10 +74,8 @@ QStringList collection_totals_row(const QVector<QStringList>& rows)
 
 std::optional<QString> voucher_of_collection_receipt(Database& database, const QString& receipt_number)
 {
-    const std::optional<ResultSet> result = database.query(
-        "SELECT \"凭证号\" FROM \"通用完税证_二手车\" WHERE " + receipt_number_match_sql + " ORDER BY \"凭证号\" LIMIT 1",
-        {receipt_number.trimmed()});
-    if (!result)
+    const receipts::VoucherOfReceipt voucher = receipts::voucher_of_receipt(database, receipt_number);
+    if (voucher.result == receipts::VoucherOfReceipt::Result::Failed)
         return std::nullopt;
-    return result->empty() ? QString() : result->text(0, 0);
+    return voucher.voucher_number;
 }

@@ -18,8 +18,8 @@
 #include <QHBoxLayout>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -56,25 +56,22 @@ CollectionDetailsWindow::CollectionDetailsWindow(AppContext& context, QWidget* p
         columns.append({QString::fromUtf16(column.title), column.width, column.alignment});
     list_->set_columns(columns);
 
-    // The window takes the screen's width and its height less 30 at the top left corner; the group box
-    // and the list fill it less fixed margins.
-    QRect area(0, 0, 1024, 738);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        area = screen->geometry();
-    move(0, 0);
-    resize(area.width(), area.height() - 30);
-    auto* buttons = new QHBoxLayout;
+    // The buttons and the progress bar in a row at the top.
+    button_bar_ = new QWidget(this);
+    auto* buttons = new QHBoxLayout(button_bar_);
+    buttons->setContentsMargins(0, 0, 0, 0);
     for (QPushButton* button : {all_button, filter_button, print_button, export_button, exit_button})
         buttons->addWidget(button);
     buttons->addWidget(progress_, 1);
     buttons->addStretch();
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(5, 5, 5, 5);
-    layout->addLayout(buttons);
-    layout->addWidget(group_, 1);
-    auto* inner = new QVBoxLayout(group_);
-    inner->setContentsMargins(2, 2, 3, 3);
-    inner->addWidget(list_);
+
+    // The window takes the screen's width and its height less 30 at the top left corner.
+    QRect area(0, 0, 1024, 768);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        area = screen->geometry();
+    move(0, 0);
+    resize(area.width(), area.height() - 30);
+    place_list();
 
     connect(all_button, &QPushButton::clicked, this, &CollectionDetailsWindow::show_all);
     connect(filter_button, &QPushButton::clicked, this, &CollectionDetailsWindow::open_filter);
@@ -86,6 +83,21 @@ CollectionDetailsWindow::CollectionDetailsWindow(AppContext& context, QWidget* p
 
     // The details workbook is written where it is missing; the list starts empty.
     prepare_details_template(details_template_path(context_.paths));
+}
+
+void CollectionDetailsWindow::place_list()
+{
+    // The group box takes the window's width less 10 and its height less 100, the list the group box's
+    // size less 5 each way.
+    button_bar_->setGeometry(5, 5, width() - 10, 34);
+    group_->setGeometry(5, 45, width() - 10, height() - 100);
+    list_->setGeometry(2, 2, group_->width() - 5, group_->height() - 5);
+}
+
+void CollectionDetailsWindow::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    place_list();
 }
 
 CollectionDetailsWindow::~CollectionDetailsWindow()

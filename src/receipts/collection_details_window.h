@@ -37,13 +37,19 @@ public slots:
     // Opens the certificate of a list row (the double-click).
     void open_certificate_of_row(int row);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    // Places the group box and the list for the window's size.
+    void place_list();
     // Fills the list with the rows and their totals row, or, with no rows (a failed query), empties it and
     // shows the failure.
     void fill(const std::optional<QVector<QStringList>>& rows);
     void fail_export(const QString& target);
 
     AppContext& context_;
+    QWidget* button_bar_ = nullptr;
     QProgressBar* progress_ = nullptr;
     QGroupBox* group_ = nullptr;
     ReportListWidget* list_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include "core/app_context.h"
 #include "platform/clock.h"
+#include "receipts/receipt_controls.h"
 #include "widgets/controls.h"
 
 #include <QCheckBox>
@@ -19,11 +20,8 @@ namespace {
 
 QDateEdit* named_date(const QString& name, const QDate& date, QWidget* parent)
 {
-    auto* edit = new QDateEdit(date, parent);
-    edit->setObjectName(name);
-    edit->setAccessibleName(name);
-    edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    edit->setCalendarPopup(true);
+    QDateEdit* edit = receipt_date_box(name, parent);
+    edit->setDate(date);
     return edit;
 }
 

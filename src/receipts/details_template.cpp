@@ -59,7 +59,6 @@ lxw_format* bordered_format(lxw_workbook* workbook)
 {
     lxw_format* format = font_format(workbook, 10);
     format_set_border(format, LXW_BORDER_THIN);
-    format_set_align(format, LXW_ALIGN_VERTICAL_CENTER);
     return format;
 }
 

@@ -1,14 +1,7 @@
 #include "receipts/receipt_lookup.h"
 
 #include "store/database.h"
-
-namespace {
-
-// The blanks that QString::trimmed() removes, handed to SQL's trim() so that the stored number loses the
-// same characters (the ideographic space of a Chinese input method included).
-const QString blank_characters = QStringLiteral(" \t\n\v\f\r\u00a0\u3000");
-
-} // namespace
+#include "store/indexes.h"
 
 namespace receipts {
 
@@ -18,10 +11,11 @@ VoucherOfReceipt voucher_of_receipt(Database& database, const QString& receipt_n
     const QString number = receipt_number.trimmed();
     if (number.isEmpty())
         return found;
-    // trim() gives up the column's collation, so the comparison names NOCASE itself.
-    const auto result = database.query(
-        QStringLiteral("SELECT \"凭证号\" FROM \"通用完税证_二手车\" WHERE trim(\"票据号\", ?) = ? COLLATE NOCASE LIMIT 1"),
-        {blank_characters, number});
+    // The stored number loses the blanks that trimmed() removes and is matched without ASCII case, through
+    // the expression the receipt number's index is built on.
+    const auto result = database.query(QStringLiteral("SELECT \"凭证号\" FROM \"通用完税证_二手车\" WHERE ")
+                                           + receipt_number_match_sql + QStringLiteral(" ORDER BY \"凭证号\" LIMIT 1"),
+                                       {number});
     if (!result) {
         found.result = VoucherOfReceipt::Result::Failed;
         return found;

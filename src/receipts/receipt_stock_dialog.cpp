@@ -2,6 +2,7 @@
 
 #include "core/app_context.h"
 #include "platform/clock.h"
+#include "receipts/receipt_controls.h"
 #include "receipts/receipt_range.h"
 #include "receipts/receipt_stock_store.h"
 #include "store/database.h"
@@ -42,18 +43,12 @@ const int row_height = 30;
 
 QLabel* add_label(QWidget* parent, const QString& text, int x, int y, int width = 78)
 {
-    auto* label = new QLabel(text, parent);
-    label->setGeometry(x, y, width, 21);
-    return label;
+    return receipt_label(parent, text, x, y, width);
 }
 
 QDateEdit* add_date(QWidget* parent, const QString& name, int x, int y, int width)
 {
-    auto* date = new QDateEdit(parent);
-    date->setObjectName(name);
-    date->setAccessibleName(name);
-    date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    date->setCalendarPopup(true);
+    QDateEdit* date = receipt_date_box(name, parent);
     date->setGeometry(x, y, width, 21);
     return date;
 }

@@ -6,6 +6,7 @@
 #include "listkit/print_settings.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
+#include "receipts/receipt_controls.h"
 #include "receipts/receipt_lookup.h"
 #include "receipts/receipt_stock_dialog.h"
 #include "receipts/receipt_stock_store.h"
@@ -63,20 +64,9 @@ QAction* add_named_action(QMenu* menu, const QString& caption)
     return action;
 }
 
-QLabel* add_label(QWidget* parent, const QString& text, int x, int y, int width)
-{
-    auto* label = new QLabel(text, parent);
-    label->setGeometry(x, y, width, 21);
-    return label;
-}
-
 QDateEdit* add_date(QWidget* parent, const QString& name, int x, int y)
 {
-    auto* date = new QDateEdit(parent);
-    date->setObjectName(name);
-    date->setAccessibleName(name);
-    date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    date->setCalendarPopup(true);
+    QDateEdit* date = receipt_date_box(name, parent);
     date->setGeometry(x, y, 110, 21);
     return date;
 }
@@ -129,13 +119,13 @@ void ReceiptStockSummaryWindow::build()
     title->setFont(title_font);
     title->setGeometry(10, 46, 420, 36);
 
-    add_label(this, QStringLiteral("份数："), 10, 96, 44);
+    receipt_label(this, QStringLiteral("份数："), 10, 96, 44);
     count_box_ = new QLabel(this);
     count_box_->setObjectName(QStringLiteral("份数框"));
     count_box_->setFrameShape(QFrame::Panel);
     count_box_->setFrameShadow(QFrame::Sunken);
     count_box_->setGeometry(56, 96, 100, 21);
-    add_label(this, QStringLiteral("总金额："), 172, 96, 56);
+    receipt_label(this, QStringLiteral("总金额："), 172, 96, 56);
     amount_box_ = new QLabel(this);
     amount_box_->setObjectName(QStringLiteral("金额框"));
     amount_box_->setFrameShape(QFrame::Panel);
@@ -145,13 +135,13 @@ void ReceiptStockSummaryWindow::build()
     search_group_ = new QGroupBox(QStringLiteral("票据快速查询"), this);
     search_group_->setObjectName(QStringLiteral("票据快速查询"));
     search_group_->resize(470, 92);
-    add_label(search_group_, QStringLiteral("项目："), 10, 24, 44);
+    receipt_label(search_group_, QStringLiteral("项目："), 10, 24, 44);
     field_box_ = new QComboBox(search_group_);
     field_box_->setObjectName(QStringLiteral("组合框1"));
     field_box_->setAccessibleName(QStringLiteral("组合框1"));
     field_box_->addItems(receipt_search_fields());
     field_box_->setGeometry(54, 24, 110, 21);
-    add_label(search_group_, QStringLiteral("关键字："), 176, 24, 56);
+    receipt_label(search_group_, QStringLiteral("关键字："), 176, 24, 56);
     key_box_ = new QComboBox(search_group_);
     key_box_->setObjectName(QStringLiteral("查找内容框"));
     key_box_->setAccessibleName(QStringLiteral("查找内容框"));
@@ -162,9 +152,9 @@ void ReceiptStockSummaryWindow::build()
     fuzzy_box_->setObjectName(QStringLiteral("选择框1"));
     fuzzy_box_->setAccessibleName(QStringLiteral("选择框1"));
     fuzzy_box_->setGeometry(374, 24, 88, 21);
-    add_label(search_group_, QStringLiteral("期间："), 10, 58, 44);
+    receipt_label(search_group_, QStringLiteral("期间："), 10, 58, 44);
     from_date_ = add_date(search_group_, QStringLiteral("起始日期框"), 54, 58);
-    add_label(search_group_, QStringLiteral("至"), 170, 58, 20);
+    receipt_label(search_group_, QStringLiteral("至"), 170, 58, 20);
     to_date_ = add_date(search_group_, QStringLiteral("截止日期框"), 190, 58);
     QPushButton* search_button = caption_button(QStringLiteral("查询"), search_group_);
     search_button->setGeometry(374, 54, 80, 28);

@@ -18,6 +18,8 @@
 #include <QRadioButton>
 #include <QApplication>
 #include <QTimer>
+#include <QScreen>
+#include <QGuiApplication>
 #include <QtTest>
 
 namespace {
@@ -343,6 +345,16 @@ private slots:
         CollectionDetailsWindow window(*program.context);
         QCOMPARE(window.windowTitle(), QStringLiteral("征收明细"));
         QVERIFY(window.isModal());
+        // The window takes the screen less 30 pixels of height; the group box the window less 10 by 100,
+        // the list the group box less 5 each way.
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        QCOMPARE(window.pos(), QPoint(0, 0));
+        QCOMPARE(window.size(), QSize(screen.width(), screen.height() - 30));
+        auto* group = window.findChild<QWidget*>("分组框1");
+        QVERIFY(group);
+        QCOMPARE(group->size(), QSize(window.width() - 10, window.height() - 100));
+        QCOMPARE(window.list()->parentWidget(), group);
+        QCOMPARE(window.list()->size(), QSize(group->width() - 5, group->height() - 5));
         for (const char* caption : {"显示所有", "查  询", "打  印", "导  出", "退  出"})
             QVERIFY2(button(&window, caption), caption);
         // 打  印 opens the print settings for this window's list.

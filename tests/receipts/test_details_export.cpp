@@ -106,6 +106,10 @@ private slots:
         QCOMPARE(book.style("C3").font.name, QStringLiteral("宋体"));
         QCOMPARE(book.style("C3").font.size, 10.0);
         QVERIFY(book.style("C3").border.all("thin"));
+        QCOMPARE(book.style("C3").horizontal, QStringLiteral("center"));
+        // Only the title is centred vertically; the headings and the prepared cells keep the default.
+        QCOMPARE(book.style("C3").vertical, QString());
+        QCOMPARE(book.style("A4").vertical, QString());
         QCOMPARE(sheet.row_heights.value(1), 24.95);
         QCOMPARE(sheet.row_heights.value(2), 12.0);
         QCOMPARE(sheet.row_heights.value(3), 20.1);
@@ -122,6 +126,10 @@ private slots:
         QCOMPARE(book.style("J100").number_format, QStringLiteral("#,##0.00_ "));
         QCOMPARE(book.style("K4").horizontal, QString());
         QVERIFY(!book.cell("A4")->has_value);
+        QCOMPARE(sheet.page_margins.value("left"), 0.75);
+        QCOMPARE(sheet.page_margins.value("right"), 0.75);
+        QCOMPARE(sheet.page_margins.value("top"), 1.0);
+        QCOMPARE(sheet.page_margins.value("bottom"), 1.0);
 
         // Every write gives the same bytes.
         const QString again = folder.filePath("u.xlsx");

@@ -128,6 +128,7 @@ class TestReceiptStockSummary : public QObject {
     Q_OBJECT
 private slots:
     void window_and_controls();
+    void menus_pop_up();
     void opening_shows_the_last_month_data();
     void opening_shows_the_last_month();
     void list_columns_and_totals();
@@ -252,6 +253,31 @@ void TestReceiptStockSummary::window_and_controls()
 
     QTest::mouseClick(s.control<QPushButton>(QStringLiteral("退  出")), Qt::LeftButton);
     QVERIFY(!s.window->isVisible());
+}
+
+void TestReceiptStockSummary::menus_pop_up()
+{
+    TestProgram program;
+    QVERIFY(program.valid());
+    Summary s(program);
+    QVERIFY(QTest::qWaitForWindowExposed(s.window.get()));
+    QMenu* edit = s.window->edit_menu();
+    QMenu* sort = s.window->sort_menu();
+    QVERIFY(!edit->isVisible() && !sort->isVisible());
+
+    // 修改删除 and 排序显示 pop up their menus; a right-click on the list pops up the edit menu.
+    s.click(QStringLiteral("修改删除"));
+    QTRY_VERIFY(edit->isVisible());
+    QVERIFY(!sort->isVisible());
+    edit->hide();
+    s.click(QStringLiteral("排序显示"));
+    QTRY_VERIFY(sort->isVisible());
+    QVERIFY(!edit->isVisible());
+    sort->hide();
+    emit s.list()->customContextMenuRequested(QPoint(10, 10));
+    QTRY_VERIFY(edit->isVisible());
+    QCOMPARE(edit->pos(), s.list()->viewport()->mapToGlobal(QPoint(10, 10)));
+    edit->hide();
 }
 
 void TestReceiptStockSummary::opening_shows_the_last_month_data()
