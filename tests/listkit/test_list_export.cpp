@@ -69,6 +69,7 @@ private slots:
     void more_than_26_columns_are_all_written();
     void workbook_that_cannot_be_created();
     void window_closes_with_the_list_window_while_idle();
+    void minimizing_the_list_window_neither_closes_nor_cancels();
     void progress_values_data();
     void progress_values();
 
@@ -630,6 +631,31 @@ void ListExportTest::window_closes_with_the_list_window_while_idle()
     flush_deletes();
     QVERIFY(watch.isNull());
     QCOMPARE(folder_files(work->path()), QStringList());
+}
+
+void ListExportTest::minimizing_the_list_window_neither_closes_nor_cancels()
+{
+    QPointer<ListExportWindow> watch;
+    run_in_host(make_receipt_summary_list(), target("minimized.xlsx"), [&](ListExportWindow* window) {
+        watch = window;
+        host->showMinimized(); // idle: the window stays
+        flush_deletes();
+        QVERIFY(watch);
+        QVERIFY(!context->state.export_running);
+        host->showNormal();
+        connect(control<QProgressBar>(window, "进度条1"), &QProgressBar::valueChanged, [&](int value) {
+            if (value == 40)
+                host->showMinimized(); // running: the export goes on
+        });
+        control<QPushButton>(window, "导出按钮")->click();
+        QCOMPARE(platform.messages.texts(), QStringList{"项目导出操作完成"});
+        host->reject();
+    });
+    flush_deletes();
+    QVERIFY(watch.isNull());
+    XlsxWorkbook book;
+    QVERIFY(book.load(target("minimized.xlsx")));
+    QCOMPARE(book.sheet().max_row(), int(receipt_summary_rows().size()) + 1);
 }
 
 void ListExportTest::progress_values_data()
