@@ -120,10 +120,10 @@ QString wrap_text(const QString& text, int width)
         }
 
         if (!ends_with_break) {
-            // 3. A word that began after the line's first character and runs on past the width moves to
-            // the next line; one that begins the line is cut at the width.
-            if (bytes >= width && word_start > position && end < count && characters[end].kind != Kind::Double
-                && characters[end].kind != Kind::LineBreak)
+            // 3. A word still open at the width that began after the line's first character moves to the
+            // next line, unless a double-byte character follows the width; one that begins the line is
+            // cut at the width.
+            if (bytes >= width && word_start > position && end < count && characters[end].kind != Kind::Double)
                 end = word_start;
             // 4. Marks: an opening mark does not end the line, a closing mark does not begin the next.
             if (end > position && is_mark(text, characters[end - 1], opening_marks))

@@ -172,7 +172,9 @@ void ListExportWindow::closeEvent(QCloseEvent* event)
 
 bool ListExportWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == list_window_ && (event->type() == QEvent::Hide || event->type() == QEvent::Close)) {
+    // A hide of the window system's own (the list's window minimized) is no close: the export goes on.
+    const bool closed = event->type() == QEvent::Close || (event->type() == QEvent::Hide && !event->spontaneous());
+    if (watched == list_window_ && closed) {
         if (running_)
             context_.state.export_cancel_requested = true;
         else

@@ -87,15 +87,24 @@ const std::vector<PrintMarginColumn>& print_margin_columns()
     return columns;
 }
 
-int print_margin_number(const QString& text)
+namespace {
+
+// The number a position box holds, exponent notation included: "1e20" is a large number rather than
+// no number, as it would be for a typed amount. The print and the quick shift read a box alike.
+double margin_text_value(const QString& text)
 {
-    // A position is any number the text holds, exponent notation included: "1e20" is clamped like any
-    // other large number rather than read as no number, as typed amounts are.
     bool ok = false;
     double number = text.trimmed().toDouble(&ok);
     if (!ok || !std::isfinite(number))
         number = text_to_number(text);
-    const double value = std::clamp(number, -margin_number_limit, margin_number_limit);
+    return number;
+}
+
+} // namespace
+
+int print_margin_number(const QString& text)
+{
+    const double value = std::clamp(margin_text_value(text), -margin_number_limit, margin_number_limit);
     return int(std::trunc(value));
 }
 
@@ -157,7 +166,7 @@ QStringList shifted_print_margin_texts(const QStringList& texts, MarginKind kind
     const auto& columns = print_margin_columns();
     for (qsizetype i = 0; i < shifted.size() && i < qsizetype(columns.size()); ++i) {
         if (columns[size_t(i)].kind == kind)
-            shifted[i] = plain_number_text(text_to_number(shifted.at(i)) + step);
+            shifted[i] = plain_number_text(margin_text_value(shifted.at(i)) + step);
     }
     return shifted;
 }

@@ -83,5 +83,6 @@ QStringList default_print_margin_texts();
 
 // The texts after a quick shift of every box of one kind (Top or Left) by `step` (negative: up or
 // left): each becomes the plain number text of its number plus the step ("130" and -100 give "30",
-// "x" and -100 give "-100"). Boxes of the other kinds keep their texts.
+// "x" and -100 give "-100"), the number read as the print reads it ("1e3" and 10 give "1010").
+// Boxes of the other kinds keep their texts.
 QStringList shifted_print_margin_texts(const QStringList& texts, MarginKind kind, int step);

@@ -35,6 +35,8 @@ void TestWrapText::wrapsIntoLines_data()
     QTest::newRow("GBK trail byte 0x40 is no character of its own") << "ab丂，cdef" << 4 << "ab|丂，|cdef";
     QTest::newRow("text break inside the width") << "abcd\r\nefgh" << 5 << "abcd|efgh";
     QTest::newRow("text break right after the width") << "abcde\r\nfg" << 5 << "abcde|fg";
+    QTest::newRow("word open at the width moves before a text break") << "x abcd\r\nfg" << 6 << "x |abcd|fg";
+    QTest::newRow("word open at the width moves before a blank") << "x abcd ef" << 6 << "x |abcd |ef";
     QTest::newRow("text break before a closing mark") << "abcd\r\n，fgh" << 6 << "abcd|，fgh";
     QTest::newRow("text breaks kept in a short text") << "ab\r\ncd" << 10 << "ab|cd";
     QTest::newRow("character outside GBK counts 2") << "😀一二三" << 4 << "😀一|二三";

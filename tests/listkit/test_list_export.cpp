@@ -69,8 +69,11 @@ private slots:
     void more_than_26_columns_are_all_written();
     void workbook_that_cannot_be_created();
     void window_closes_with_the_list_window_while_idle();
+    void minimizing_the_list_window_neither_closes_nor_cancels();
     void progress_values_data();
     void progress_values();
+    void cancel_is_tested_after_every_cell_data();
+    void cancel_is_tested_after_every_cell();
 
 private:
     // Opens the export for `list` inside the modal host and runs `body` with the export window.
@@ -632,6 +635,31 @@ void ListExportTest::window_closes_with_the_list_window_while_idle()
     QCOMPARE(folder_files(work->path()), QStringList());
 }
 
+void ListExportTest::minimizing_the_list_window_neither_closes_nor_cancels()
+{
+    QPointer<ListExportWindow> watch;
+    run_in_host(make_receipt_summary_list(), target("minimized.xlsx"), [&](ListExportWindow* window) {
+        watch = window;
+        host->showMinimized(); // idle: the window stays
+        flush_deletes();
+        QVERIFY(watch);
+        QVERIFY(!context->state.export_running);
+        host->showNormal();
+        connect(control<QProgressBar>(window, "进度条1"), &QProgressBar::valueChanged, [&](int value) {
+            if (value == 40)
+                host->showMinimized(); // running: the export goes on
+        });
+        control<QPushButton>(window, "导出按钮")->click();
+        QCOMPARE(platform.messages.texts(), QStringList{"项目导出操作完成"});
+        host->reject();
+    });
+    flush_deletes();
+    QVERIFY(watch.isNull());
+    XlsxWorkbook book;
+    QVERIFY(book.load(target("minimized.xlsx")));
+    QCOMPARE(book.sheet().max_row(), int(receipt_summary_rows().size()) + 1);
+}
+
 void ListExportTest::progress_values_data()
 {
     QTest::addColumn<int>("done");
@@ -651,6 +679,39 @@ void ListExportTest::progress_values()
     QFETCH(int, total);
     QFETCH(int, percent);
     QCOMPARE(export_progress(done, total), percent);
+}
+
+void ListExportTest::cancel_is_tested_after_every_cell_data()
+{
+    // Three columns and two rows ask to go on 3 times for the header, then 3 times for the cells and once
+    // for the end of each row: 11 times in all.
+    QTest::addColumn<int>("stop_at");  // the question answered no (0: every one answered yes)
+    QTest::addColumn<QList<int>>("progress");
+    QTest::newRow("first header cell") << 1 << QList<int>();
+    QTest::newRow("second cell of the first row") << 5 << QList<int>();
+    QTest::newRow("end of the first row") << 7 << QList<int>{50};
+    QTest::newRow("first cell of the second row") << 8 << QList<int>{50};
+    QTest::newRow("never") << 0 << QList<int>{50, 100};
+}
+
+void ListExportTest::cancel_is_tested_after_every_cell()
+{
+    QFETCH(int, stop_at);
+    QFETCH(QList<int>, progress);
+    ListExportJob job;
+    job.target = target("cells.xlsx");
+    job.columns = {{0, "a", 70}, {1, "b", 70}, {2, "c", 70}};
+    job.rows = {{"1", "2", "3"}, {"4", "5", "6"}};
+    int asked = 0;
+    QList<int> reported;
+    ListExportHooks hooks;
+    hooks.keep_going = [&] { return ++asked != stop_at; };
+    hooks.progress = [&](int percent) { reported << percent; };
+    const ListExportOutcome outcome = write_list_workbook(job, hooks);
+    QCOMPARE(asked, stop_at ? stop_at : 11); // no cell is written after a no
+    QCOMPARE(reported, progress);
+    QCOMPARE(outcome, stop_at ? ListExportOutcome::Cancelled : ListExportOutcome::Saved);
+    QCOMPARE(folder_files(work->path()), stop_at ? QStringList() : QStringList{"cells.xlsx"});
 }
 
 QTEST_MAIN(ListExportTest)

@@ -225,6 +225,7 @@ void TestPrintMargins::shifts_data()
     QTest::newRow("no number, left 1 cm") << int(MarginKind::Left) << -100 << 3 << "x" << "-100";
     QTest::newRow("decimal kept") << int(MarginKind::Top) << 10 << 2 << "12.5" << "22.5";
     QTest::newRow("below zero") << int(MarginKind::Top) << -100 << 4 << "20" << "-80";
+    QTest::newRow("exponent read as the print reads it") << int(MarginKind::Top) << 10 << 6 << "1e3" << "1010";
 }
 
 void TestPrintMargins::shifts()
