@@ -45,6 +45,8 @@ TaxItemPickerDialog::TaxItemPickerDialog(AppContext& context, QWidget* parent) :
     list_->setContextMenuPolicy(Qt::CustomContextMenu);
     list_->setHeaderLabels({QStringLiteral("税种代码"), QStringLiteral("税种名称"), QStringLiteral("品目代码"),
                             QStringLiteral("品目名称"), QStringLiteral("税率"), QStringLiteral("使用否")});
+    // Every column keeps its own width; the last one does not stretch to the list's edge.
+    list_->header()->setStretchLastSection(false);
     const int widths[] = {60, 100, 70, 140, 70, 50};
     for (int column = 0; column < 6; ++column)
         list_->header()->resizeSection(column, widths[column]);

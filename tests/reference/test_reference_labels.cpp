@@ -88,6 +88,9 @@ private slots:
         TestProgram program;
         QVERIFY(program.valid());
         TaxItemPickerDialog picker(*program.context);
+        // Shown, so that a column stretched to the list's edge would show here.
+        picker.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&picker));
         QList<int> widths;
         for (int column = 0; column < picker.list()->columnCount(); ++column)
             widths << picker.list()->header()->sectionSize(column);
