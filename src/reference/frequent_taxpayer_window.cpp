@@ -1,10 +1,10 @@
 #include "reference/frequent_taxpayer_window.h"
 
 #include "core/app_context.h"
-#include "platform/fonts.h"
 #include "platform/message_box.h"
 #include "reference/frequent_flags.h"
 #include "reference/grid_printing.h"
+#include "reference/reference_controls.h"
 #include "widgets/controls.h"
 #include "widgets/reference_grid.h"
 
@@ -30,10 +30,7 @@ FrequentTaxpayerWindow::FrequentTaxpayerWindow(AppContext& context, QWidget* par
     setModal(true);
     setFixedSize(644, 597);
 
-    auto* title = new QLabel(QStringLiteral("是否为常用纳税人设置"), this);
-    title->setObjectName(QStringLiteral("标题标签"));
-    title->setFont(mapped_font(QStringLiteral("宋体"), 14, true));
-    title->setAlignment(Qt::AlignCenter);
+    QLabel* title = reference_title_label(QStringLiteral("是否为常用纳税人设置"), this);
     grid_ = new ReferenceGrid(this);
     save_button_ = named_button(QStringLiteral("按钮1"), QStringLiteral("保存设置"), this);
     preview_button_ = named_button(QStringLiteral("打印按钮"), QStringLiteral("打印预览"), this);

@@ -135,7 +135,8 @@ void RegistrationTypeWindow::save_edit_boxes()
 {
     context_.state.max_registration_number = read_max_registration_number(database_);
     const RegistrationSaveOutcome outcome =
-        save_registration_type(database_, {number_box_->text(), name_box_->text(), record_id_box_->text()});
+        save_registration_type(database_, {number_box_->text(), name_box_->text(), record_id_box_->text()},
+                               context_.state.max_registration_number);
     context_.services.messages->show(this, outcome.message.text, MessageButtons::Ok, outcome.message.icon,
                                      outcome.message.title);
     if (outcome.clear_boxes) {

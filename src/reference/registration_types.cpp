@@ -63,10 +63,9 @@ std::optional<int> registration_number(const QString& text)
     return trimmed.toInt();
 }
 
-RegistrationSaveOutcome save_registration_type(Database& database, const RegistrationBoxes& boxes)
+RegistrationSaveOutcome save_registration_type(Database& database, const RegistrationBoxes& boxes, int highest)
 {
     RegistrationSaveOutcome outcome;
-    const int highest = read_max_registration_number(database);
     const bool number_blank = boxes.number.trimmed().isEmpty();
     const bool incomplete = number_blank || boxes.name.trimmed().isEmpty();
     const std::optional<int> number = registration_number(boxes.number);

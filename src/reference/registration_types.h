@@ -50,10 +50,10 @@ struct RegistrationSaveOutcome {
     bool focus_number = false; // put the focus into 摘要号框
 };
 
-// 保存修改注册类型: a number above the highest inserts a new type (its name trimmed, in use); any other
-// number updates the row of record_id (its name as typed). A number box that is not blank must hold a
-// whole number; blank boxes are refused as incomplete.
-RegistrationSaveOutcome save_registration_type(Database& database, const RegistrationBoxes& boxes);
+// 保存修改注册类型: a number above `highest` (the maximum just read) inserts a new type (its name trimmed,
+// in use); any other number updates the row of record_id (its name as typed). A number box that is not
+// blank must hold a whole number; blank boxes are refused as incomplete.
+RegistrationSaveOutcome save_registration_type(Database& database, const RegistrationBoxes& boxes, int highest);
 
 // 保存是否使用状态: stores the number, name and in-use flag of every grid row on the row of its ID, in one
 // transaction. A row whose number is no whole number, or whose update fails or changes no row, fails

@@ -1,7 +1,7 @@
 #include "reference/tax_item_picker_dialog.h"
 
 #include "core/app_context.h"
-#include "platform/fonts.h"
+#include "reference/reference_controls.h"
 #include "reference/tax_item_table_window.h"
 #include "widgets/controls.h"
 
@@ -33,10 +33,7 @@ TaxItemPickerDialog::TaxItemPickerDialog(AppContext& context, QWidget* parent) :
     setModal(true);
     setFixedSize(539, 627);
 
-    auto* title = new QLabel(caption, this);
-    title->setObjectName(QStringLiteral("标题标签"));
-    title->setFont(mapped_font(QStringLiteral("宋体"), 14, true));
-    title->setAlignment(Qt::AlignCenter);
+    QLabel* title = reference_title_label(caption, this);
 
     list_ = new QTreeWidget(this);
     list_->setObjectName(QStringLiteral("超级列表框"));
@@ -48,18 +45,14 @@ TaxItemPickerDialog::TaxItemPickerDialog(AppContext& context, QWidget* parent) :
     list_->setContextMenuPolicy(Qt::CustomContextMenu);
     list_->setHeaderLabels({QStringLiteral("税种代码"), QStringLiteral("税种名称"), QStringLiteral("品目代码"),
                             QStringLiteral("品目名称"), QStringLiteral("税率"), QStringLiteral("使用否")});
+    // Every column keeps its own width; the last one does not stretch to the list's edge.
+    list_->header()->setStretchLastSection(false);
     const int widths[] = {60, 100, 70, 140, 70, 50};
     for (int column = 0; column < 6; ++column)
         list_->header()->resizeSection(column, widths[column]);
 
     auto* group = new QGroupBox(this);
-    field_combo_ = new QComboBox(group);
-    field_combo_->setObjectName(QStringLiteral("组合框1"));
-    field_combo_->setAccessibleName(QStringLiteral("组合框1"));
-    field_combo_->setEditable(true);
-    field_combo_->setInsertPolicy(QComboBox::NoInsert);
-    field_combo_->addItems(tax_item_find_fields());
-    field_combo_->setCurrentIndex(-1);
+    field_combo_ = tax_item_find_combo(group);
     keyword_edit_ = named_edit(QStringLiteral("查找内容框"), group);
     QPushButton* find_button = named_button(QStringLiteral("查找按钮1"), QStringLiteral("查询"), group);
     auto* find_row = new QHBoxLayout(group);

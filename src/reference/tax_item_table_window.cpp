@@ -1,9 +1,9 @@
 #include "reference/tax_item_table_window.h"
 
 #include "core/app_context.h"
-#include "platform/fonts.h"
 #include "platform/message_box.h"
 #include "reference/grid_printing.h"
+#include "reference/reference_controls.h"
 #include "reference/tax_items.h"
 #include "widgets/controls.h"
 #include "widgets/reference_grid.h"
@@ -35,18 +35,6 @@ enum Column {
 
 const QString caption = QStringLiteral("税种品目税率表");
 
-QComboBox* find_field_combo(QWidget* parent)
-{
-    auto* combo = new QComboBox(parent);
-    combo->setObjectName(QStringLiteral("组合框1"));
-    combo->setAccessibleName(QStringLiteral("组合框1"));
-    combo->setEditable(true);
-    combo->setInsertPolicy(QComboBox::NoInsert);
-    combo->addItems(tax_item_find_fields());
-    combo->setCurrentIndex(-1);
-    return combo;
-}
-
 } // namespace
 
 TaxItemTableWindow::TaxItemTableWindow(AppContext& context, QWidget* parent) : QDialog(parent), context_(context)
@@ -56,15 +44,12 @@ TaxItemTableWindow::TaxItemTableWindow(AppContext& context, QWidget* parent) : Q
     setModal(true);
     setFixedSize(640, 638);
 
-    auto* title = new QLabel(caption, this);
-    title->setObjectName(QStringLiteral("标题标签"));
-    title->setFont(mapped_font(QStringLiteral("宋体"), 14, true));
-    title->setAlignment(Qt::AlignCenter);
+    QLabel* title = reference_title_label(caption, this);
     save_button_ = named_button(QStringLiteral("按钮1"), QStringLiteral("保存设置"), this);
     QPushButton* preview_button = named_button(QStringLiteral("打印按钮"), QStringLiteral("打印预览"), this);
     QPushButton* add_button = named_button(QStringLiteral("编辑1"), QStringLiteral("添加税种"), this);
     QPushButton* exit_button = named_button(QStringLiteral("关闭按钮"), QStringLiteral("退出"), this);
-    field_combo_ = find_field_combo(this);
+    field_combo_ = tax_item_find_combo(this);
     keyword_edit_ = named_edit(QStringLiteral("查找内容框"), this);
     QPushButton* find_button = named_button(QStringLiteral("查找按钮1"), QStringLiteral("查询"), this);
     grid_ = new ReferenceGrid(this);

@@ -25,32 +25,6 @@ bool has_box(int column)
 
 } // namespace
 
-QVector<TaxpayerBox> taxpayer_boxes()
-{
-    return {
-        {QStringLiteral("纳税人代码："), QStringLiteral("纳税人代码框"), 0},
-        {QStringLiteral("纳税人名称："), QStringLiteral("纳税人名称框"), 1},
-        {QStringLiteral("注册类型："), QStringLiteral("注册类型框"), 2},
-        {QStringLiteral("纳税人地址："), QStringLiteral("地址框"), 3},
-        {QStringLiteral("房屋租号："), QStringLiteral("房屋租号框"), 4},
-        {QStringLiteral("房屋座落："), QStringLiteral("房屋座落框"), 5},
-        {QStringLiteral("房屋结构："), QStringLiteral("房屋结构框"), 6},
-        {QStringLiteral("面    积："), QStringLiteral("面积框"), 7},
-        {QStringLiteral("出租人："), QStringLiteral("出租人框"), 8},
-        {QStringLiteral("承租人："), QStringLiteral("承租人框"), 9},
-        {QStringLiteral("房屋性质："), QStringLiteral("房屋性质框"), 10},
-        {QStringLiteral("登记日期："), QStringLiteral("登记日期框"), 11},
-        {QStringLiteral("有效日期："), QStringLiteral("有效日期框1"), 12},
-        {QStringLiteral("至"), QStringLiteral("有效日期框2"), 13},
-        {QStringLiteral("联系电话："), QStringLiteral("联系电话框"), 17},
-        {QStringLiteral("店 铺 名："), QStringLiteral("店铺名框"), 18},
-        {QStringLiteral("租金："), QStringLiteral("原产值框"), 19},
-        {QStringLiteral("原产值："), QStringLiteral("原产值框1"), 20},
-        {QStringLiteral("营业额："), QStringLiteral("营业额框"), 21},
-        {QString(), QStringLiteral("记录号框"), 22},
-    };
-}
-
 QDate list_date(const QString& text)
 {
     return QDate::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd"));

@@ -31,15 +31,6 @@ struct TaxpayerEntry {
     bool operator==(const TaxpayerEntry&) const = default;
 };
 
-// The boxes of the register and the list columns they pair with; the same pairing serves the copy from
-// a selected row and the write-back after a save. 记录号框 pairs with the ID column.
-struct TaxpayerBox {
-    QString label;  // empty for 记录号框
-    QString name;   // objectName of the box
-    int list_column;
-};
-QVector<TaxpayerBox> taxpayer_boxes();
-
 // A list row's text of a date: yyyy-MM-dd, or empty for no date.
 QDate list_date(const QString& text);
 
