@@ -8,6 +8,9 @@
 
 #include <QVariant>
 
+#include <array>
+#include <charconv>
+
 namespace {
 
 CertificateMessage plain(const QString& text)
@@ -77,14 +80,21 @@ const QString insert_line_sql = QStringLiteral(
     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
 
 // The quantity as stored: a quantity that reads as a number ("1,000", "１２") is stored as that number
-// in plain digits, so the store's number check accepts it; any other text ("两辆") is stored as typed
-// and fails that check.
+// in plain digits (the shortest that read back as it, never exponent notation, which the form reads as
+// no number), so the store's number check accepts it; any other text ("两辆") is stored as typed and
+// fails that check.
 QString stored_quantity(const QString& typed)
 {
     if (typed.trimmed().isEmpty())
         return typed;
     const std::optional<double> number = read_amount(typed);
-    return number ? QString::number(*number, 'g', 15) : typed;
+    if (!number)
+        return typed;
+    std::array<char, 64> buffer{};
+    const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), *number, std::chars_format::fixed);
+    if (written.ec != std::errc())
+        return typed;
+    return QString::fromLatin1(buffer.data(), written.ptr - buffer.data());
 }
 
 // The 27 values of one stored line, in the column order of insert_line_sql.

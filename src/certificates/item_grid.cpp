@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -206,6 +207,23 @@ void ItemGridWidget::keyPressEvent(QKeyEvent* event)
     // The key edits the current cell now (AnyKeyPressed), so the pending click edit is not needed.
     click_edit_timer_->stop();
     QTableWidget::keyPressEvent(event);
+}
+
+void ItemGridWidget::inputMethodEvent(QInputMethodEvent* event)
+{
+    // Text of an input method (a Chinese one in full-width mode commits every character without a
+    // composition) edits the current cell as a key does.
+    click_edit_timer_->stop();
+    const bool was_editing = state() == QAbstractItemView::EditingState;
+    QTableWidget::inputMethodEvent(event);
+    // The item view opens the editor on a commit without a composition but does not hand it the
+    // committed text, so the first characters would be lost: the editor gets them here.
+    if (was_editing || state() != QAbstractItemView::EditingState || event->commitString().isEmpty()
+        || !event->preeditString().isEmpty())
+        return;
+    QWidget* editor = QApplication::focusWidget();
+    if (editor && editor != this && viewport()->isAncestorOf(editor))
+        QCoreApplication::sendEvent(editor, event);
 }
 
 void ItemGridWidget::mousePressEvent(QMouseEvent* event)

@@ -1,20 +1,13 @@
 #include "widgets/input_boxes.h"
 
+#include "store/ini_file.h"
+
 #include <QDateTimeEdit>
 #include <QEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 
-#include <algorithm>
-
 namespace {
-
-bool breaks_the_line(QChar c)
-{
-    const QChar::Category category = c.category();
-    return category == QChar::Other_Control || category == QChar::Separator_Line
-           || category == QChar::Separator_Paragraph;
-}
 
 // Selects the section under the cursor once a click has placed it: the press moves the cursor (and the
 // box's current section with it), the release comes after, so the selection is made there.
@@ -44,23 +37,15 @@ private:
 
 } // namespace
 
-QString single_line_text(const QString& text)
-{
-    QString line = text;
-    for (QChar& c : line) {
-        if (breaks_the_line(c))
-            c = u' ';
-    }
-    return line;
-}
-
 void keep_single_line(QLineEdit* box)
 {
     QObject::connect(box, &QLineEdit::textChanged, box, [box](const QString& text) {
-        if (std::none_of(text.cbegin(), text.cend(), breaks_the_line))
+        // The same rule as an item of the ini file, where the collecting authority goes too.
+        const QString line = ini_single_line(text);
+        if (line == text)
             return;
         const int cursor = box->cursorPosition();
-        box->setText(single_line_text(text));
+        box->setText(line);
         box->setCursorPosition(cursor);
     });
 }

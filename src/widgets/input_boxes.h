@@ -15,7 +15,3 @@ void keep_single_line(QLineEdit* box);
 // A click on a section of the date box (year, month, day) selects that section, so digits typed next
 // replace it, as the date picker of a desktop does.
 void select_section_on_click(QDateTimeEdit* box);
-
-// The text with every control character (CR, LF, tab, ...) and every line or paragraph separator
-// replaced by a blank.
-QString single_line_text(const QString& text);

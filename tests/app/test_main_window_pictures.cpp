@@ -77,16 +77,26 @@ void TestMainWindowPictures::onePictureSizePerPage()
         const QList<QAbstractButton*> buttons = panel->pages()->widget(page)->findChildren<QAbstractButton*>();
         QVERIFY(!buttons.isEmpty());
         const QSize size = buttons.first()->iconSize();
-        QMap<int, QList<int>> caption_rows; // button top -> the buttons' heights
         for (QAbstractButton* button : buttons) {
             QCOMPARE(button->iconSize(), size);
             const Drawn drawn = drawn_picture(button->icon(), size);
             QVERIFY2(drawn.size == size && drawn.painted, qPrintable(button->text()));
-            caption_rows[button->y()] << button->height();
         }
-        // Buttons of a row have one top and one height: their pictures and captions line up.
-        for (const QList<int>& heights : caption_rows)
-            QCOMPARE(QSet<int>(heights.cbegin(), heights.cend()).size(), 1);
+        // Buttons side by side (their heights overlap) stand in one row with one top and one height, so
+        // their pictures and captions line up; a smaller button centred in its row would stand lower.
+        for (QAbstractButton* a : buttons) {
+            for (QAbstractButton* b : buttons) {
+                if (a == b || a->y() > b->geometry().bottom() || b->y() > a->geometry().bottom())
+                    continue;
+                QVERIFY2(a->y() == b->y() && a->height() == b->height(),
+                         qPrintable(a->text() + QStringLiteral(" / ") + b->text()));
+            }
+        }
+        // Two rows at most, as the pages are laid out.
+        QSet<int> tops;
+        for (QAbstractButton* button : buttons)
+            tops.insert(button->y());
+        QVERIFY2(tops.size() <= 2, qPrintable(QString::number(tops.size())));
     }
 }
 

@@ -7,6 +7,7 @@
 #include "certificate_helpers.h"
 #include "store/database.h"
 #include "store/ini_file.h"
+#include "store/money.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -157,6 +158,13 @@ void TestCertificateFormBoxes::amountsOfTwelveDigitsShowWhole()
     for (int column = 0; column < grid->columnCount(); ++column)
         width += grid->columnWidth(column);
     QVERIFY2(width <= grid->viewport()->width(), qPrintable(QString::number(width)));
+
+    // The capital wording of the longest such total shows whole as well.
+    QLabel* capital = form.control<QLabel>(QStringLiteral("大写标簦"));
+    capital->setText(capital_money_text(-9999999999999.99));
+    const int capital_width = capital->fontMetrics().horizontalAdvance(capital->text());
+    QVERIFY2(capital_width <= capital->contentsRect().width(),
+             qPrintable(QStringLiteral("%1: %2 of %3").arg(capital->text()).arg(capital_width).arg(capital->contentsRect().width())));
 
     // The total of such amounts shows whole, inside the form's frame.
     QLabel* total = form.control<QLabel>(QStringLiteral("合计标签"));

@@ -760,6 +760,9 @@ void TestCertificateSave::quantityStoredAsItsNumber_data()
     QTest::newRow("grouped") << "1,000" << "1000";
     QTest::newRow("full-width") << "１２" << "12";
     QTest::newRow("decimal") << "1.50" << "1.5";
+    // Plain digits also for a small or a large quantity, never exponent notation (which reads as no number).
+    QTest::newRow("small") << "0.00005" << "0.00005";
+    QTest::newRow("fifteen digits") << "123456789012345" << "123456789012345";
     QTest::newRow("plain") << "2" << "2";
     QTest::newRow("empty") << "" << "<empty>";
     QTest::newRow("no number") << "两辆" << "";

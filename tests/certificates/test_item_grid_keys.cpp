@@ -43,6 +43,7 @@ private slots:
     void keysAfterAClickEditTheClickedCell_data();
     void keysAfterAClickEditTheClickedCell();
     void keyboardSearchNeverMovesTheCursor();
+    void inputMethodTextAfterAClickEditsTheClickedCell();
     void clickOnTheCurrentCellOpensItsEditorLater();
 
 private:
@@ -127,6 +128,27 @@ void TestItemGridKeys::keyboardSearchNeverMovesTheCursor()
     form->grid()->keyboardSearch(QStringLiteral("1"));
     QCOMPARE(form->grid()->currentRow(), 4);
     QCOMPARE(form->grid()->currentColumn(), 3);
+}
+
+// A Chinese input method in full-width mode hands the grid its text as one commit, not as keys.
+void TestItemGridKeys::inputMethodTextAfterAClickEditsTheClickedCell()
+{
+    click_cell(2, 3);
+    type_keys(QStringLiteral("116000"));
+    press_enter();
+    QCOMPARE(form->grid()->currentRow(), 2);
+    click_cell(2, 3);
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("１０１０００"));
+    QCoreApplication::sendEvent(form->grid(), &commit);
+    QVERIFY(editor_open(form->grid()));
+    press_enter();
+    QCOMPARE(form->cell(2, 3), QStringLiteral("101000.00"));
+    QCOMPARE(form->cell(3, 3), QStringLiteral("101000.00"));
+    QCOMPARE(form->text("合计标签"), QStringLiteral("1828.45"));
+    // The click's pending edit was given up with the commit: no editor opens on its own afterwards.
+    QTest::qWait(QApplication::doubleClickInterval() * 2);
+    QVERIFY(!editor_open(form->grid()));
 }
 
 void TestItemGridKeys::clickOnTheCurrentCellOpensItsEditorLater()

@@ -93,7 +93,15 @@ public:
 
         figures.add = bench::time_runs([&] { form->start_new_certificate(); });
         figures.save = bench::time_runs(
-            [&] { save_certificate(form->draft(), context.shared_connection, context.paths.program_ini_file()); },
+            [&] {
+                // A refused or failed save would time the refusal: it is reported, as a void is.
+                const SaveOutcome outcome =
+                    save_certificate(form->draft(), context.shared_connection, context.paths.program_ini_file());
+                if (outcome.refusal)
+                    std::fprintf(stderr, "  (save refused: %s)\n", qPrintable(outcome.refusal->message.text));
+                else if (!outcome.store.stored)
+                    std::fprintf(stderr, "  (save failed: %s)\n", qPrintable(outcome.store.failure.text));
+            },
             5, [&] { type_new_certificate(*form); });
         figures.wait = bench::time_runs([&] { form->save(); }, 5, [&] { type_new_certificate(*form); });
 
