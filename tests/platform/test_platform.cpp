@@ -96,7 +96,7 @@ void PlatformTest::headers_come_from_the_same_floor_or_below()
         {"operators", 2}, {"maintenance", 2}, {"certificates", 2}, {"receipts", 2}, {"reference", 2},
         {"listkit", 2}, {"app", 3},
     };
-    const QRegularExpression include_line("^#include \"([a-z_]+)/", QRegularExpression::MultilineOption);
+    const QRegularExpression include_line("^\\s*#\\s*include\\s*\"([a-z_]+)/", QRegularExpression::MultilineOption);
     const QString src = QStringLiteral(VELMORA_SOURCE_FOLDER "/src");
     QStringList offenders;
     QDirIterator files(src, {"*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories);
