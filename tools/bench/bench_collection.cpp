@@ -8,6 +8,7 @@
 #include "bench_common.h"
 #include "bench_fakes.h"
 #include "bench_program.h"
+#include "raw_read.h"
 
 #include "core/app_context.h"
 #include "platform/clock.h"
@@ -18,9 +19,6 @@
 #include <QApplication>
 #include <QPushButton>
 
-#include <sqlcipher/sqlite3.h>
-
-#include <cstring>
 
 namespace {
 
@@ -30,27 +28,10 @@ struct Figures {
 };
 
 // The statement of 显示所有, stepped through the C API with every column read as text.
-const char* const show_all_statement =
+const QByteArray show_all_statement =
     "SELECT \"日期\", \"票据号\", \"发票号\", \"纳税人代码\", \"纳税人名称\", \"税种\", \"品目名称\", "
     "\"计税金额或销售收入\", \"税率或单位税额\", \"实缴金额\", \"状态\", \"开票人\", \"tf_05\", \"征收机关\" "
     "FROM \"通用完税证_二手车\" ORDER BY \"日期\", \"票据号\", \"行号\"";
-
-int raw_read(sqlite3* handle)
-{
-    sqlite3_stmt* statement = nullptr;
-    sqlite3_prepare_v2(handle, show_all_statement, -1, &statement, nullptr);
-    int rows = 0;
-    std::size_t bytes = 0;
-    while (sqlite3_step(statement) == SQLITE_ROW) {
-        for (int column = 0; column < 14; ++column) {
-            const unsigned char* text = sqlite3_column_text(statement, column);
-            bytes += text ? std::strlen(reinterpret_cast<const char*>(text)) : 0;
-        }
-        ++rows;
-    }
-    sqlite3_finalize(statement);
-    return bytes > 0 ? rows : 0;
-}
 
 Figures measure(const QString& source_folder)
 {
@@ -89,13 +70,9 @@ Figures measure(const QString& source_folder)
     });
     figures.lines = window.list()->row_count() - 1;
 
-    sqlite3* handle = nullptr;
-    sqlite3_open_v2(QFile::encodeName(context.paths.database_file()).constData(), &handle, SQLITE_OPEN_READONLY,
-                    nullptr);
-    sqlite3_key(handle, context.database_password.constData(), int(context.database_password.size()));
-    raw_read(handle); // the key is derived at the first read: not part of the timing
-    figures.raw_read = bench::time_runs([&] { raw_read(handle); });
-    sqlite3_close(handle);
+    bench::RawReader raw(context.paths.database_file(), context.database_password);
+    raw.read_all(show_all_statement); // the key is derived at the first read: not part of the timing
+    figures.raw_read = bench::time_runs([&] { raw.read_all(show_all_statement); });
 
     // The export of the first 20,000 lines (the list cut down to them) up to the question after the save.
     QVector<QStringList> rows;

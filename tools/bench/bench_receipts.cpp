@@ -11,6 +11,8 @@
 // Every folder is copied first, so the cached folders stay as they were. Runs offscreen.
 
 #include "bench_common.h"
+#include "bench_program.h"
+#include "raw_read.h"
 
 #include "core/app_context.h"
 #include "platform/clock.h"
@@ -25,7 +27,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include <sqlcipher/sqlite3.h>
 
 #include <cstring>
 #include <memory>
@@ -62,41 +63,16 @@ public:
     {
         context.services.messages = &messages;
         context.services.clock = &clock;
-        context.paths.program_folder = folder;
-        context.database_password = read_database_password(context.paths.program_ini_file());
-        if (!context.shared_connection.open(context.paths.database_file(), context.database_password))
-            std::fprintf(stderr, "cannot open %s\n", qPrintable(context.paths.database_file()));
-    }
-
-    ~Stock()
-    {
-        if (raw_handle)
-            sqlite3_close(raw_handle);
+        bench::point_at_program_folder(context, folder);
+        bench::open_shared_connection(context);
     }
 
     // The statement of 显示所有, every column of every row stepped as text.
     int raw_read()
     {
-        if (!raw_handle) {
-            sqlite3_open_v2(context.paths.database_file().toUtf8().constData(), &raw_handle, SQLITE_OPEN_READONLY,
-                            nullptr);
-            sqlite3_key(raw_handle, context.database_password.constData(), int(context.database_password.size()));
-        }
-        sqlite3_stmt* statement = nullptr;
-        const QByteArray sql = all_receipt_forms_statement().toUtf8();
-        sqlite3_prepare_v2(raw_handle, sql.constData(), int(sql.size()), &statement, nullptr);
-        int rows = 0;
-        std::size_t bytes = 0;
-        while (sqlite3_step(statement) == SQLITE_ROW) {
-            for (int column = 0; column < 10; ++column) {
-                if (const unsigned char* text = sqlite3_column_text(statement, column))
-                    bytes += std::strlen(reinterpret_cast<const char*>(text));
-            }
-            ++rows;
-        }
-        sqlite3_finalize(statement);
-        raw_bytes = bytes;
-        return rows;
+        if (!raw_reader)
+            raw_reader = std::make_unique<bench::RawReader>(context.paths.database_file(), context.database_password);
+        return raw_reader->read_all(all_receipt_forms_statement().toUtf8());
     }
 
     std::unique_ptr<ReceiptStockSummaryWindow> open_summary()
@@ -154,7 +130,7 @@ public:
         });
         figures.listed_rows = window->list()->row_count();
         figures.raw_read = bench::time_runs([&] { figures.raw_rows = raw_read(); }, 5, [&] {
-            if (!raw_handle)
+            if (!raw_reader)
                 raw_read();
         });
         window.reset();
@@ -167,8 +143,7 @@ public:
     QuietMessages messages;
     FixedClock clock;
     AppContext context;
-    sqlite3* raw_handle = nullptr;
-    std::size_t raw_bytes = 0;
+    std::unique_ptr<bench::RawReader> raw_reader;
     qint64 next_number = 900000001;
 };
 

@@ -3,6 +3,8 @@
 // Every folder is copied first, so the cached folders stay as they were. Runs offscreen.
 
 #include "bench_common.h"
+#include "bench_program.h"
+#include "raw_read.h"
 
 #include "core/app_context.h"
 #include "platform/clock.h"
@@ -17,7 +19,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-#include <sqlcipher/sqlite3.h>
 
 #include <memory>
 
@@ -46,37 +47,16 @@ public:
     {
         context.services.messages = &messages;
         context.services.clock = &clock;
-        context.paths.program_folder = folder;
-        context.database_password = read_database_password(context.paths.program_ini_file());
-        if (!context.shared_connection.open(context.paths.database_file(), context.database_password))
-            std::fprintf(stderr, "cannot open %s\n", qPrintable(context.paths.database_file()));
+        bench::point_at_program_folder(context, folder);
+        bench::open_shared_connection(context);
     }
 
-    ~Register()
-    {
-        if (raw_handle)
-            sqlite3_close(raw_handle);
-    }
-
-    // Every 客户 row read straight through SQLCipher's C interface on a handle of its own (opened and
-    // keyed once, untimed), for comparison with a list load.
+    // Every 客户 row read straight through SQLCipher's C interface, for comparison with a list load.
     int raw_read()
     {
-        if (!raw_handle) {
-            sqlite3_open_v2(context.paths.database_file().toUtf8().constData(), &raw_handle, SQLITE_OPEN_READONLY,
-                            nullptr);
-            sqlite3_key(raw_handle, context.database_password.constData(), int(context.database_password.size()));
-        }
-        sqlite3_stmt* statement = nullptr;
-        sqlite3_prepare_v2(raw_handle, "SELECT * FROM \"客户\"", -1, &statement, nullptr);
-        int rows = 0;
-        while (sqlite3_step(statement) == SQLITE_ROW) {
-            for (int column = 0; column < sqlite3_column_count(statement); ++column)
-                sqlite3_column_text(statement, column);
-            ++rows;
-        }
-        sqlite3_finalize(statement);
-        return rows;
+        if (!raw_reader)
+            raw_reader = std::make_unique<bench::RawReader>(context.paths.database_file(), context.database_password);
+        return raw_reader->read_all("SELECT * FROM \"客户\"");
     }
 
     Figures run()
@@ -113,7 +93,7 @@ public:
                 std::fprintf(stderr, "  (the delete guard failed)\n");
         });
         figures.raw_read = bench::time_runs([&] { raw_read(); }, 5, [&] {
-            if (!raw_handle)
+            if (!raw_reader)
                 raw_read();
         });
         return figures;
@@ -122,7 +102,7 @@ public:
     QuietMessages messages;
     SystemClock clock;
     AppContext context;
-    sqlite3* raw_handle = nullptr;
+    std::unique_ptr<bench::RawReader> raw_reader;
 };
 
 Figures time_folder(const QString& source)
