@@ -3,6 +3,7 @@
 
 #include "certificate_helpers.h"
 #include "fixture.h"
+#include "receipt_helpers.h"
 
 #include "receipts/receipt_stock_store.h"
 #include "store/database.h"
@@ -27,15 +28,6 @@ QString stock_row(Database& db, const QString& number)
     for (int column = 0; column < result->columns.size(); ++column)
         cells << result->text(0, column);
     return cells.join(u'|');
-}
-
-QStringList stock_numbers(Database& db)
-{
-    QStringList numbers;
-    const auto result = db.query(QStringLiteral("SELECT 发票号码 FROM 票证管理表 ORDER BY ID"));
-    for (int row = 0; result && row < result->row_count(); ++row)
-        numbers << result->text(row, 0);
-    return numbers;
 }
 
 QString id_of(Database& db, const QString& number)
