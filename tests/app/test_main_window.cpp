@@ -80,12 +80,10 @@ private:
 // Closes the next modal window as soon as it is open and tells which window it was.
 void close_next_modal(QString* opened)
 {
-    QTimer::singleShot(0, qApp, [opened] {
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            if (opened)
-                *opened = QString::fromLatin1(dialog->metaObject()->className());
-            dialog->done(QDialog::Rejected);
-        }
+    on_next_modal<QDialog>([opened](QDialog& dialog) {
+        if (opened)
+            *opened = QString::fromLatin1(dialog.metaObject()->className());
+        dialog.done(QDialog::Rejected);
     });
 }
 

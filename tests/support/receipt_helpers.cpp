@@ -45,18 +45,3 @@ QString stock_row_text(Database& database, const QString& number)
         cells << result->text(0, column);
     return cells.join(u'|');
 }
-
-ModalCloser::ModalCloser(int milliseconds)
-{
-    timer_.setSingleShot(true);
-    QObject::connect(&timer_, &QTimer::timeout, [] {
-        while (QWidget* modal = QApplication::activeModalWidget()) {
-            qWarning("closing a modal window left open: %s", modal->metaObject()->className());
-            if (auto* dialog = qobject_cast<QDialog*>(modal))
-                dialog->done(QDialog::Rejected);
-            else
-                modal->close();
-        }
-    });
-    timer_.start(milliseconds);
-}

@@ -1,5 +1,7 @@
 #include "reference_helpers.h"
 
+#include "modal_driver.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
@@ -57,23 +59,10 @@ bool trigger_menu_item(QMenu* menu, const QString& caption)
 
 void on_next_modal(std::function<void(QDialog*)> action)
 {
-    QTimer::singleShot(0, qApp, [action] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            qWarning("no modal dialog is open");
-            return;
-        }
-        // Should the action leave this dialog open, it is closed after a while: no test waits forever.
-        const QPointer<QDialog> opened(dialog);
-        QTimer::singleShot(5000, qApp, [opened] {
-            if (opened && opened->isVisible()) {
-                qWarning("closing a modal window left open: %s", opened->metaObject()->className());
-                opened->done(QDialog::Rejected);
-            }
-        });
+    on_next_modal<QDialog>([action](QDialog& dialog) {
         if (action)
-            action(dialog);
+            action(&dialog);
         else
-            dialog->done(QDialog::Rejected);
+            dialog.done(QDialog::Rejected);
     });
 }
