@@ -2,7 +2,7 @@
 
 #include "certificates/certificate_form.h"
 #include "core/app_context.h"
-#include "receipts/collection_details_window.h"
+#include "collection/collection_details_window.h"
 #include "reference/frequent_taxpayer_window.h"
 #include "reference/registration_type_window.h"
 #include "reference/tax_item_picker_dialog.h"

@@ -5,22 +5,11 @@
 
 #include "receipts/receipt_stock_list.h"
 
+#include "store/receipt_voucher.h"
+
 #include <QString>
 
 class Database;
-
-namespace receipts {
-
-// The voucher of the certificate whose 票据号 is the receipt number; blanks around the number do not
-// count, neither in the number nor in the stored 票据号.
-struct VoucherOfReceipt {
-    enum class Result { Found, None, Failed };
-    Result result = Result::None;
-    QString voucher_number;   // 凭证号 as text when found
-};
-VoucherOfReceipt voucher_of_receipt(Database& database, const QString& receipt_number);
-
-} // namespace receipts
 
 // What 联 查 does for one list row.
 struct ReceiptLookup {

@@ -2,7 +2,7 @@
 
 #include "core/app_context.h"
 #include "platform/clock.h"
-#include "receipts/receipt_controls.h"
+#include "widgets/receipt_controls.h"
 #include "receipts/receipt_range.h"
 #include "receipts/receipt_stock_store.h"
 #include "store/database.h"

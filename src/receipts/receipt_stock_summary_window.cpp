@@ -6,7 +6,7 @@
 #include "listkit/print_settings.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
-#include "receipts/receipt_controls.h"
+#include "widgets/receipt_controls.h"
 #include "receipts/receipt_lookup.h"
 #include "receipts/receipt_stock_dialog.h"
 #include "receipts/receipt_stock_store.h"

@@ -93,7 +93,8 @@ void PlatformTest::headers_come_from_the_same_floor_or_below()
     // but do not include each other, except that any of them may call the list toolkit.
     const QHash<QString, int> floor_of = {
         {"platform", 0}, {"store", 0}, {"core", 1}, {"widgets", 1},
-        {"operators", 2}, {"maintenance", 2}, {"certificates", 2}, {"receipts", 2}, {"reference", 2},
+        {"operators", 2}, {"maintenance", 2}, {"certificates", 2}, {"receipts", 2}, {"collection", 2},
+        {"reference", 2},
         {"listkit", 2}, {"app", 3},
     };
     const QRegularExpression include_line("^\\s*#\\s*include\\s*\"([a-z_]+)/", QRegularExpression::MultilineOption);

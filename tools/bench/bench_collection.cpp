@@ -12,8 +12,8 @@
 
 #include "core/app_context.h"
 #include "platform/clock.h"
-#include "receipts/collection_details_window.h"
-#include "receipts/details_template.h"
+#include "collection/collection_details_window.h"
+#include "collection/details_template.h"
 #include "widgets/report_list_widget.h"
 
 #include <QApplication>

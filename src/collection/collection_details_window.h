@@ -1,7 +1,7 @@
 #pragma once
 
-#include "receipts/collection_details.h"
-#include "receipts/collection_filter_dialog.h"
+#include "collection/collection_details.h"
+#include "collection/collection_filter_dialog.h"
 
 #include <QDialog>
 #include <QPointer>

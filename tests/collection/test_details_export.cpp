@@ -4,9 +4,9 @@
 #include "certificate_helpers.h"
 #include "fixture.h"
 #include "platform/xlsx_template.h"
-#include "receipts/collection_details_window.h"
-#include "receipts/details_export.h"
-#include "receipts/details_template.h"
+#include "collection/collection_details_window.h"
+#include "collection/details_export.h"
+#include "collection/details_template.h"
 #include "widgets/report_list_widget.h"
 #include "xlsx_reader.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "receipts/collection_details.h"
+#include "collection/collection_details.h"
 
 #include <QDialog>
 #include <functional>

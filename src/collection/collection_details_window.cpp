@@ -1,4 +1,4 @@
-#include "receipts/collection_details_window.h"
+#include "collection/collection_details_window.h"
 
 #include "core/app_context.h"
 #include "listkit/print_settings.h"
@@ -6,9 +6,9 @@
 #include "platform/message_box.h"
 #include "platform/shell.h"
 #include "platform/xlsx_template.h"
-#include "receipts/collection_filter_dialog.h"
-#include "receipts/details_export.h"
-#include "receipts/details_template.h"
+#include "collection/collection_filter_dialog.h"
+#include "collection/details_export.h"
+#include "collection/details_template.h"
 #include "widgets/controls.h"
 #include "widgets/report_list_widget.h"
 

@@ -1,6 +1,6 @@
-#include "receipts/collection_details.h"
+#include "collection/collection_details.h"
 
-#include "receipts/receipt_lookup.h"
+#include "store/receipt_voucher.h"
 #include "store/database.h"
 #include "store/money.h"
 

@@ -1,8 +1,8 @@
-#include "receipts/collection_filter_dialog.h"
+#include "collection/collection_filter_dialog.h"
 
 #include "core/app_context.h"
 #include "platform/clock.h"
-#include "receipts/receipt_controls.h"
+#include "widgets/receipt_controls.h"
 #include "widgets/controls.h"
 
 #include <QCheckBox>

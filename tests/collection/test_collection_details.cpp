@@ -5,9 +5,9 @@
 #include "certificate_helpers.h"
 #include "certificates/certificate_form.h"
 #include "fixture.h"
-#include "receipts/collection_details.h"
-#include "receipts/collection_details_window.h"
-#include "receipts/collection_filter_dialog.h"
+#include "collection/collection_details.h"
+#include "collection/collection_details_window.h"
+#include "collection/collection_filter_dialog.h"
 #include "widgets/report_list_widget.h"
 
 #include <QCheckBox>

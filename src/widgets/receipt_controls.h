@@ -1,6 +1,6 @@
 #pragma once
 
-// Small builders for the controls that the receipt windows place by hand.
+// Small builders for the controls that the receipt and collection windows place by hand.
 
 #include <QString>
 

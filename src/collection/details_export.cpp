@@ -1,7 +1,7 @@
-#include "receipts/details_export.h"
+#include "collection/details_export.h"
 
 #include "platform/xlsx_template.h"
-#include "receipts/details_template.h"
+#include "collection/details_template.h"
 
 #include <QFile>
 #include <QFileInfo>

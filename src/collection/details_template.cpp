@@ -1,4 +1,4 @@
-#include "receipts/details_template.h"
+#include "collection/details_template.h"
 
 #include "store/paths.h"
 

@@ -1,4 +1,4 @@
-#include "receipts/receipt_controls.h"
+#include "widgets/receipt_controls.h"
 
 #include <QDateEdit>
 #include <QLabel>
