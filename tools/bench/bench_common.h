@@ -7,7 +7,7 @@
 //     the program folders starts;
 //   - copy_program_folder(): a scratch copy, so a program that writes never changes the cached folder;
 //   - time_runs(): the first (cold) run apart, then median and p95 of a number of runs (5 by default), each
-//     with an untimed preparation;
+//     with an untimed preparation and, in a program with windows, ending at the last paint;
 //   - settle_paints(): processes events until the windows have painted what an action changed, so a timing
 //     ends at the last paint and not when the handler returns;
 //   - BenchTable: operations timed on both folders, printed side by side with the growth ratio, under a
@@ -89,42 +89,6 @@ inline void copy_program_folder_or_exit(const QString& source, const QString& ta
     }
 }
 
-struct Timing {
-    double cold_ms = NAN;   // the first run, with caches still cold
-    double median_ms = NAN; // of the runs after the first
-    double p95_ms = NAN;
-    int runs = 0;
-};
-
-// Runs `prepare` (untimed) and `run` (timed) once cold and then `runs` times; the cold run apart, and the
-// median and the 95th percentile (nearest rank) of the later timed parts in milliseconds.
-inline Timing time_runs(const std::function<void()>& run, int runs = 5, const std::function<void()>& prepare = {})
-{
-    QVector<double> times;
-    Timing timing;
-    for (int i = 0; i <= runs; ++i) {
-        if (prepare)
-            prepare();
-        QElapsedTimer timer;
-        timer.start();
-        run();
-        const double ms = timer.nsecsElapsed() / 1e6;
-        if (i == 0)
-            timing.cold_ms = ms;
-        else
-            times << ms;
-    }
-    std::sort(times.begin(), times.end());
-    timing.runs = runs;
-    if (times.isEmpty())
-        return timing;
-    const int n = int(times.size());
-    timing.median_ms = n % 2 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
-    const int rank = int(std::ceil(0.95 * n));
-    timing.p95_ms = times[qBound(0, rank - 1, n - 1)];
-    return timing;
-}
-
 // Counts the paint events of every widget of the program, so a timing can run until the last paint.
 class PaintCounter : public QObject {
 public:
@@ -152,6 +116,45 @@ inline void settle_paints()
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         quiet = counter->paints == before ? quiet + 1 : 0;
     }
+}
+
+struct Timing {
+    double cold_ms = NAN;   // the first run, with caches still cold
+    double median_ms = NAN; // of the runs after the first
+    double p95_ms = NAN;
+    int runs = 0;
+};
+
+// Runs `prepare` (untimed) and `run` (timed) once cold and then `runs` times; the cold run apart, and the
+// median and the 95th percentile (nearest rank) of the later timed parts in milliseconds.
+inline Timing time_runs(const std::function<void()>& run, int runs = 5, const std::function<void()>& prepare = {})
+{
+    QVector<double> times;
+    Timing timing;
+    for (int i = 0; i <= runs; ++i) {
+        if (prepare)
+            prepare();
+        QElapsedTimer timer;
+        timer.start();
+        run();
+        // In a program with windows the timing ends at the last paint of what the run changed.
+        if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+            settle_paints();
+        const double ms = timer.nsecsElapsed() / 1e6;
+        if (i == 0)
+            timing.cold_ms = ms;
+        else
+            times << ms;
+    }
+    std::sort(times.begin(), times.end());
+    timing.runs = runs;
+    if (times.isEmpty())
+        return timing;
+    const int n = int(times.size());
+    timing.median_ms = n % 2 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
+    const int rank = int(std::ceil(0.95 * n));
+    timing.p95_ms = times[qBound(0, rank - 1, n - 1)];
+    return timing;
 }
 
 // The SQLCipher version that the database of a program folder is opened with; "" when it cannot be read.
