@@ -22,6 +22,8 @@ public:
         setWindowTitle(report_preview_title);
         setWindowModality(Qt::NonModal);
         setAttribute(Qt::WA_DeleteOnClose);
+        held_printer.setFullPage(true);
+        held_printer.setPageLayout(document_->page_layout());
         withhold_page_changes();
         connect(this, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* target) {
             // The document's own paper and orientation, also after the print dialog offered others: the
