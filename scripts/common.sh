@@ -10,7 +10,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n qt6-qpa-plugins libgl1-mesa-dev
   libsqlcipher-dev libsodium-dev libzip-dev libxlsxwriter-dev
   fonts-noto-cjk xvfb xauth
-  poppler-utils
+  poppler-utils zip
   fonts-quicksand
 )
 
