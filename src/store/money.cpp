@@ -270,6 +270,28 @@ double amount_cell_number(const QString& text)
     return read_amount(text).value_or(0.0);
 }
 
+std::optional<QString> plain_typed_number(const QString& text)
+{
+    QString plain = ascii_number_text(text);
+    plain.remove(u',');
+    plain = plain.trimmed();
+    if (!read_number(plain))
+        return std::nullopt;
+    return plain;
+}
+
+QString shortest_number_text(double value)
+{
+    if (!std::isfinite(value) || value == 0.0)
+        return QStringLiteral("0");
+    std::array<char, 400> buffer{};
+    const auto written =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
+    if (written.ec != std::errc())
+        return QStringLiteral("0");
+    return QString::fromLatin1(buffer.data(), written.ptr - buffer.data());
+}
+
 bool is_zero_amount(double value)
 {
     return std::fabs(value) <= 1e-7;
@@ -293,6 +315,8 @@ QString grouped_money_text(double value)
 QString capital_money_text(double value)
 {
     const RoundedDecimal rounded = round_decimal(value, 2);
+    if (rounded.integer_digits.size() > 16)
+        return QString();
     const bool has_yuan = !all_zero(rounded.integer_digits);
     const char jiao = rounded.fraction_digits[0];
     const char fen = rounded.fraction_digits[1];
