@@ -17,6 +17,13 @@ QVariant id_parameter(const QString& record_id)
     return record_id;
 }
 
+// Whether a type has this number; a failed query counts as taken.
+bool registration_number_taken(Database& database, int number)
+{
+    const auto result = database.query(QStringLiteral("select count(*) from 注册类型表 where 编号 = ?"), {number});
+    return !result || result->empty() || result->integer(0, 0) > 0;
+}
+
 } // namespace
 
 QVector<RegistrationTypeRow> read_registration_types(Database& database)
@@ -58,16 +65,6 @@ std::optional<QString> new_registration_number(Database& database, int highest)
         return std::nullopt;
     return proposed_registration_number(result->integer(0, 0) - 1);
 }
-
-namespace {
-
-bool registration_number_taken(Database& database, int number)
-{
-    const auto result = database.query(QStringLiteral("select count(*) from 注册类型表 where 编号 = ?"), {number});
-    return !result || result->empty() || result->integer(0, 0) > 0;
-}
-
-} // namespace
 
 QString proposed_registration_number(int highest)
 {

@@ -26,13 +26,6 @@ std::optional<QVector<TaxItemRecord>> read_items(Database& database, const QStri
     return items;
 }
 
-// A rate is read by the number rule the certificate reads its rate cells with, so every rate the table
-// takes reaches a certificate as the same number.
-std::optional<double> rate_number(const QString& text)
-{
-    return read_amount(text);
-}
-
 // The rate as stored: the typed number in plain ASCII digits, which the store's number check takes.
 QVariant stored_rate(const QString& text)
 {
@@ -76,7 +69,7 @@ std::optional<QVector<TaxItemRecord>> find_tax_items(Database& database, const Q
         return std::nullopt;
     const QString column = tax_item_find_fields().at(index);
     if (column == rate_field) {
-        const std::optional<double> number = rate_number(keyword);
+        const std::optional<double> number = read_amount(keyword);
         if (!number)
             return QVector<TaxItemRecord>();
         return read_items(database,
@@ -92,7 +85,9 @@ std::optional<QVector<TaxItemRecord>> find_tax_items(Database& database, const Q
 
 bool is_rate_number(const QString& text)
 {
-    return rate_number(text).has_value();
+    // The rule the certificate reads its rate cells with, so every rate the table takes reaches a
+    // certificate as the same number.
+    return read_amount(text).has_value();
 }
 
 std::optional<QString> check_new_tax_item(const NewTaxItem& item)

@@ -37,9 +37,10 @@ struct TaxpayerSaveOutcome {
 // not); the message names the box. Nothing when every amount box may be stored.
 std::optional<RegisterMessage> amount_box_refusal(const TaxpayerEntry& entry);
 
-// Saves the boxes, after the checks of the code and of the amount boxes. The code test runs on `own_connection`: a code not yet registered is inserted, a
-// registered one updates the row whose ID is the number in `record_number` (only when that row holds the
-// code). Inserts and updates run on `window_database`.
+// Saves the boxes, after the checks of the code and of the amount boxes. The code test runs on
+// `own_connection`: a code not yet registered is inserted, a registered one updates the row whose ID is
+// the number in `record_number` (only when that row holds the code). Inserts and updates run on
+// `window_database`.
 TaxpayerSaveOutcome save_taxpayer(Database& own_connection, Database& window_database, const TaxpayerEntry& entry,
                                   const QString& record_number);
 

@@ -258,11 +258,21 @@ double text_to_number(const QString& text)
     return read_number(text).value_or(0.0);
 }
 
-std::optional<double> read_amount(const QString& text)
+namespace {
+
+// The text in ASCII forms without any "," or "，".
+QString without_separators(const QString& text)
 {
     QString plain = ascii_number_text(text);
     plain.remove(u',');
-    return read_number(plain);
+    return plain;
+}
+
+} // namespace
+
+std::optional<double> read_amount(const QString& text)
+{
+    return read_number(without_separators(text));
 }
 
 double amount_cell_number(const QString& text)
@@ -272,9 +282,7 @@ double amount_cell_number(const QString& text)
 
 std::optional<QString> plain_typed_number(const QString& text)
 {
-    QString plain = ascii_number_text(text);
-    plain.remove(u',');
-    plain = plain.trimmed();
+    const QString plain = without_separators(text).trimmed();
     if (!read_number(plain))
         return std::nullopt;
     return plain;
