@@ -275,6 +275,7 @@ void CertificateForm::build_form(QWidget* area)
     connect(grid_, &ItemGridWidget::amounts_changed, this, &CertificateForm::update_totals);
     connect(grid_, &ItemGridWidget::focus_received, this, [this] { enter_moves_focus_ = false; });
     connect(grid_, &ItemGridWidget::tax_item_pick_requested, this, &CertificateForm::pick_tax_item);
+    connect(grid_, &ItemGridWidget::edit_refused, this, [this](const QString& text) { show_message({text}); });
 
     QLabel* copy_label = new VerticalLabel(QStringLiteral("第一联 ：︵存根 ︶ 税务机关留存"), area);
     copy_label->setObjectName(QStringLiteral("透明标签30"));
