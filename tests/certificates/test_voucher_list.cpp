@@ -4,26 +4,13 @@
 
 #include "certificate_form_driver.h"
 #include "certificate_helpers.h"
+#include "certificates/voucher_list.h"
 #include "store/database.h"
 
-#include <QAbstractItemView>
+#include <QSignalSpy>
 #include <QtTest>
 
 namespace {
-
-// The texts of the voucher list, read as any reader of the control reads them: through its model, the
-// rows that the model fetches on demand included.
-QStringList list_texts(Form& form)
-{
-    auto* list = form.control<QAbstractItemView>(QStringLiteral("表格2"));
-    QAbstractItemModel* model = list->model();
-    while (model->canFetchMore(QModelIndex()))
-        model->fetchMore(QModelIndex());
-    QStringList texts;
-    for (int row = 0; row < model->rowCount(); ++row)
-        texts << model->index(row, 0).data().toString();
-    return texts;
-}
 
 QStringList listed(const QVector<int>& vouchers)
 {
@@ -65,6 +52,15 @@ QVector<int> remaining(int highest, const QVector<int>& deleted)
     return vouchers;
 }
 
+// The texts of the model's rows read so far, fetching nothing.
+QStringList rows_read(const VoucherListModel& model)
+{
+    QStringList texts;
+    for (int row = 0; row < model.rowCount(); ++row)
+        texts << model.index(row, 0).data().toString();
+    return texts;
+}
+
 // The certificate on view is stored voucher `voucher` (0: no certificate) in the view state.
 void check_shown(Form& form, int voucher, const QString& where)
 {
@@ -90,6 +86,7 @@ private slots:
     void saveAtTheEndShowsTheNewVoucher_data();
     void saveAtTheEndShowsTheNewVoucher();
     void listFollowsTheStoredVouchers();
+    void modelReadsOnDemand();
 };
 
 void TestVoucherList::navigationWalksStoredVouchers_data()
@@ -125,13 +122,13 @@ void TestVoucherList::navigationWalksStoredVouchers()
 
     Form form(program);
     check_shown(form, stored.isEmpty() ? 0 : stored.last(), QStringLiteral("opening"));
-    QCOMPARE(list_texts(form), listed(stored));
+    QCOMPARE(form.voucher_list(), listed(stored));
     for (const QString& step : steps) {
         const QStringList parts = step.split(u' ');
         form.click(buttons.value(parts.at(0)));
         check_shown(form, parts.at(1).toInt(), step);
     }
-    QCOMPARE(list_texts(form), listed(stored));
+    QCOMPARE(form.voucher_list(), listed(stored));
     QVERIFY(program.platform.messages.messages.isEmpty());
 }
 
@@ -161,7 +158,7 @@ void TestVoucherList::saveAtTheEndShowsTheNewVoucher()
     Form form(program);
     form.click(buttons.value(position));
     if (list_read)
-        QCOMPARE(list_texts(form), listed({1, 3, 5}));
+        QCOMPARE(form.voucher_list(), listed({1, 3, 5}));
 
     form.click(QStringLiteral("添加通用完税证按钮"));
     QCOMPARE(form.text("凭证号编辑框"), QStringLiteral("6"));
@@ -175,7 +172,7 @@ void TestVoucherList::saveAtTheEndShowsTheNewVoucher()
     QCOMPARE(form.text("凭证号编辑框"), QStringLiteral("6"));
     QCOMPARE(form.text("票据号框"), receipt(6));
     QVERIFY(!form.form->is_editing());
-    QCOMPARE(list_texts(form), listed({1, 3, 5, 6}));
+    QCOMPARE(form.voucher_list(), listed({1, 3, 5, 6}));
     const QStringList steps = {"向后 6", "向前 5", "向前 3", "向后 5", "向后 6", "到首 1", "向前 1", "到尾 6"};
     for (const QString& step : steps) {
         const QStringList parts = step.split(u' ');
@@ -198,7 +195,7 @@ void TestVoucherList::listFollowsTheStoredVouchers()
     QVERIFY(program.open_shared_connection());
     program.context->state.current_operator = QStringLiteral("系统管理员");
     Form form(program);
-    QCOMPARE(list_texts(form), (QStringList{"凭证号", "2", "5"}));
+    QCOMPARE(form.voucher_list(), (QStringList{"凭证号", "2", "5"}));
 
     // A save adds its number at the end.
     form.click(QStringLiteral("添加通用完税证按钮"));
@@ -208,7 +205,7 @@ void TestVoucherList::listFollowsTheStoredVouchers()
     form.type_cell(2, 3, QStringLiteral("116000"));
     form.click(QStringLiteral("保存按钮"));
     QVERIFY2(program.platform.messages.messages.isEmpty(), qPrintable(program.platform.messages.texts().join('|')));
-    QCOMPARE(list_texts(form), (QStringList{"凭证号", "2", "5", "6"}));
+    QCOMPARE(form.voucher_list(), (QStringList{"凭证号", "2", "5", "6"}));
     QCOMPARE(form.text("凭证号编辑框"), QStringLiteral("6"));
 
     // Elsewhere a voucher goes and another comes: the next reload shows exactly what is stored.
@@ -219,7 +216,7 @@ void TestVoucherList::listFollowsTheStoredVouchers()
         QVERIFY(insert_certificate(*db, example_certificate_lines(3, QStringLiteral("000003"))));
     }
     form.form->load_voucher_list();
-    QCOMPARE(list_texts(form), (QStringList{"凭证号", "3", "5", "6", "9"}));
+    QCOMPARE(form.voucher_list(), (QStringList{"凭证号", "3", "5", "6", "9"}));
 
     // A shorter list that starts as the former one did.
     {
@@ -227,9 +224,66 @@ void TestVoucherList::listFollowsTheStoredVouchers()
         QVERIFY(db->execute(QStringLiteral("DELETE FROM 通用完税证_二手车 WHERE 凭证号 >= 6")));
     }
     form.form->load_voucher_list();
-    QCOMPARE(list_texts(form), (QStringList{"凭证号", "3", "5"}));
+    QCOMPARE(form.voucher_list(), (QStringList{"凭证号", "3", "5"}));
     form.click(QStringLiteral("到尾按钮"));
     QCOMPARE(form.text("凭证号编辑框"), QStringLiteral("5"));
+}
+
+void TestVoucherList::modelReadsOnDemand()
+{
+    TestProgram program;
+    QVERIFY(program.valid());
+    QVERIFY(store_history(program, 9, {1, 4, 5, 8}));
+    auto db = program.open_database();
+    QVERIFY(db);
+
+    // Two vouchers a read: 2 3 | 6 7 | 9.
+    VoucherListModel model(nullptr, 2);
+    QCOMPARE(rows_read(model), QStringList{QStringLiteral("凭证号")});
+    QVERIFY(!model.canFetchMore(QModelIndex()));
+    model.reload(db.get());
+    QCOMPARE(rows_read(model), QStringList{QStringLiteral("凭证号")});
+    QVERIFY(model.canFetchMore(QModelIndex()));
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    model.fetchMore(QModelIndex());
+    QCOMPARE(rows_read(model), listed({2, 3}));
+    QCOMPARE(inserted.size(), 1);
+    QCOMPARE(inserted.last().at(1).toInt(), 1);
+    QCOMPARE(inserted.last().at(2).toInt(), 2);
+
+    // A voucher stored while the list is not read to its end: the list reaches it when read further.
+    QVERIFY(insert_certificate(*db, example_certificate_lines(10, receipt(10))));
+    model.extend();
+    QCOMPARE(rows_read(model), listed({2, 3}));
+    model.fetchMore(QModelIndex());
+    model.fetchMore(QModelIndex());
+    QCOMPARE(rows_read(model), listed({2, 3, 6, 7, 9, 10}));
+    model.fetchMore(QModelIndex()); // an empty read finds the end
+    QVERIFY(!model.canFetchMore(QModelIndex()));
+    QCOMPARE(rows_read(model), listed({2, 3, 6, 7, 9, 10}));
+
+    // Vouchers stored while it is read to its end: extend reads on from its last number at once.
+    QVERIFY(insert_certificate(*db, example_certificate_lines(12, receipt(12))));
+    inserted.clear();
+    model.extend();
+    QCOMPARE(rows_read(model), listed({2, 3, 6, 7, 9, 10, 12}));
+    QCOMPARE(inserted.size(), 1);
+    QCOMPARE(inserted.last().at(1).toInt(), 7);
+    QVERIFY(!model.canFetchMore(QModelIndex()));
+    model.extend(); // nothing new
+    QCOMPARE(rows_read(model), listed({2, 3, 6, 7, 9, 10, 12}));
+
+    // A reload starts again from the heading; a closed handle lists nothing.
+    QVERIFY(db->execute(QStringLiteral("DELETE FROM 通用完税证_二手车 WHERE 凭证号 < 7")));
+    model.reload(db.get());
+    while (model.canFetchMore(QModelIndex()))
+        model.fetchMore(QModelIndex());
+    QCOMPARE(rows_read(model), listed({7, 9, 10, 12}));
+    db->close();
+    model.reload(db.get());
+    QVERIFY(!model.canFetchMore(QModelIndex()));
+    model.extend();
+    QCOMPARE(rows_read(model), QStringList{QStringLiteral("凭证号")});
 }
 
 QTEST_MAIN(TestVoucherList)
