@@ -8,6 +8,8 @@
 #include "store/database.h"
 #include "store/ini_file.h"
 
+#include <QDir>
+#include <QFile>
 #include <QtTest>
 
 #include <memory>
@@ -27,6 +29,12 @@ void enter_new_certificate(Form& form, const QString& receipt_number, const QStr
     form.type_cell(2, 3, QStringLiteral("116000"));
 }
 
+QByteArray read_file(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<cannot read>");
+}
+
 QString lines_of(const TestProgram& program, const QString& where)
 {
     return program.scalar(QStringLiteral("SELECT count(*) FROM 通用完税证_二手车 WHERE ") + where);
@@ -41,6 +49,8 @@ private slots:
     void savingStoredCertificateIsRefused();
     void invoiceNumberMissingMarksItsBox();
     void failedSaveLeavesTheFormToTryAgain();
+    void authorityNotRememberedIsWarned_data();
+    void authorityNotRememberedIsWarned();
     void secondFormSavingFirstMovesTheNumber();
     void voidStoredCertificate_data();
     void voidStoredCertificate();
@@ -166,6 +176,66 @@ void TestCertificateFormSave::failedSaveLeavesTheFormToTryAgain()
     QCOMPARE(program.platform.messages.messages.size(), 1);
     QCOMPARE(lines_of(program, "凭证号 = 1"), QStringLiteral("4"));
     QCOMPARE(program.scalar("SELECT 发票状态 FROM 票证管理表 WHERE 发票号码 = '000001'"), QStringLiteral("已使用"));
+}
+
+void TestCertificateFormSave::authorityNotRememberedIsWarned_data()
+{
+    QTest::addColumn<bool>("store_fails");
+    QTest::newRow("stored") << false;
+    // The operator learns of the failed store; the authority is written again by the next 保存.
+    QTest::newRow("store step failed") << true;
+}
+
+void TestCertificateFormSave::authorityNotRememberedIsWarned()
+{
+    QFETCH(bool, store_fails);
+    TestProgram program;
+    start_signed_in(program);
+    QVERIFY(stock_receipt_form(program, QStringLiteral("000001")));
+    QVERIFY(stock_receipt_form(program, QStringLiteral("000002")));
+    const QString ini = program.paths().program_ini_file();
+    QVERIFY(write_ini_item(ini, collecting_authority_section, collecting_authority_key, QStringLiteral("旧税务所")));
+    const QByteArray ini_before = read_file(ini);
+    // The ini file cannot be replaced: a folder takes its place while the form saves.
+    QVERIFY(QFile::rename(ini, ini + QStringLiteral(".kept")));
+    QVERIFY(QDir().mkdir(ini));
+
+    Form form(program);
+    enter_new_certificate(form, QStringLiteral("000001"), QStringLiteral("F1"));
+    Database& shared = program.context->shared_connection;
+    if (store_fails)
+        shared.set_failure_injector([](const QString& sql) { return sql.startsWith(QStringLiteral("INSERT")); });
+    form.click(QStringLiteral("保存按钮"));
+    shared.set_failure_injector(nullptr);
+
+    if (store_fails) {
+        QCOMPARE(program.platform.messages.texts(), QStringList{QStringLiteral("保存失败_正常！")});
+        QCOMPARE(lines_of(program, "1 = 1"), QStringLiteral("0"));
+        QVERIFY(form.form->is_editing());
+    } else {
+        QCOMPARE(program.platform.messages.texts(),
+                 QStringList{QStringLiteral("税票已保存，但征收机关未能记入设置文件：") + ini});
+        QCOMPARE(program.platform.messages.last().title, QStringLiteral("警告"));
+        QCOMPARE(program.platform.messages.last().icon, MessageIcon::Warning);
+        QCOMPARE(program.platform.messages.last().buttons, MessageButtons::Ok);
+        // The certificate is stored and shown as after any save.
+        QCOMPARE(lines_of(program, "凭证号 = 1 AND 票据号 = '000001'"), QStringLiteral("4"));
+        QVERIFY(!form.form->is_editing());
+        QCOMPARE(form.text("凭证号编辑框"), QStringLiteral("1"));
+        QVERIFY(!form.form->save_button()->isEnabled());
+    }
+
+    // With the file back, the next certificate saves and its authority is remembered.
+    QVERIFY(QDir(ini).removeRecursively());
+    QVERIFY(QFile::rename(ini + QStringLiteral(".kept"), ini));
+    QCOMPARE(read_file(ini), ini_before);
+    program.platform.messages.messages.clear();
+    enter_new_certificate(form, QStringLiteral("000002"), QStringLiteral("F2"));
+    form.click(QStringLiteral("保存按钮"));
+    QVERIFY2(program.platform.messages.messages.isEmpty(), qPrintable(program.platform.messages.texts().join('|')));
+    QCOMPARE(lines_of(program, "票据号 = '000002'"), QStringLiteral("4"));
+    QCOMPARE(read_ini_item(ini, collecting_authority_section, collecting_authority_key),
+             QStringLiteral("示范市第一税务所"));
 }
 
 void TestCertificateFormSave::secondFormSavingFirstMovesTheNumber()
