@@ -1,6 +1,6 @@
 // Makes a big program folder for the timing programs:
-//   make_big_folder --sql DIR --program-folder DIR [--database-password P] [--operator-password P]
-//                   [--certificates N]
+//   make_big_folder --sql DIR --program-folder DIR [--certificates N] [--database-password P]
+//                   [--operator-password P]
 // The folder must not hold a database yet.
 
 #include "big_folder.h"
@@ -23,12 +23,16 @@ int main(int argc, char** argv)
     const QString sql = option(QStringLiteral("--sql"));
     const QString folder = option(QStringLiteral("--program-folder"));
     if (sql.isEmpty() || folder.isEmpty()) {
-        std::fprintf(stderr, "usage: make_big_folder --sql DIR --program-folder DIR [--database-password P] "
-                             "[--operator-password P] [--certificates N]\n");
+        std::fprintf(stderr, "usage: make_big_folder --sql DIR --program-folder DIR [--certificates N] "
+                             "[--database-password P] [--operator-password P]\n");
         return 2;
     }
     BigFolderSize size;
     size.certificates = option(QStringLiteral("--certificates"), QString::number(size.certificates)).toInt();
+    if (size.certificates < 1) {
+        std::fprintf(stderr, "--certificates takes a positive number\n");
+        return 2;
+    }
     QElapsedTimer timer;
     timer.start();
     QString error;
