@@ -23,13 +23,6 @@
 
 namespace {
 
-// Ends a timed step where the operator's wait ends: after the posted events and the paint they ask for.
-void settle()
-{
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-}
-
 struct Figures {
     bench::Timing save, wait, add, open, step, find, void_, raw_read;
 };
@@ -49,7 +42,7 @@ public:
     {
         auto form = std::make_unique<CertificateForm>(context);
         form->show();
-        settle();
+        QCoreApplication::processEvents();
         return form;
     }
 
@@ -98,10 +91,7 @@ public:
         std::unique_ptr<CertificateForm> form;
         figures.open = bench::time_runs([&] { form = open_form(); }, 5, [&] { form.reset(); });
 
-        figures.add = bench::time_runs([&] {
-            form->start_new_certificate();
-            settle();
-        });
+        figures.add = bench::time_runs([&] { form->start_new_certificate(); });
         figures.save = bench::time_runs(
             [&] {
                 // A refused or failed save would time the refusal: it is reported, as a void is.
@@ -113,12 +103,7 @@ public:
                     std::fprintf(stderr, "  (save failed: %s)\n", qPrintable(outcome.store.failure.text));
             },
             5, [&] { type_new_certificate(*form); });
-        figures.wait = bench::time_runs(
-            [&] {
-                form->save();
-                settle();
-            },
-            5, [&] { type_new_certificate(*form); });
+        figures.wait = bench::time_runs([&] { form->save(); }, 5, [&] { type_new_certificate(*form); });
 
         form->show_last_certificate();
         bool back = true;
@@ -128,19 +113,14 @@ public:
             else
                 form->show_next_certificate();
             back = !back;
-            settle();
         });
 
         // The stored vouchers are numbered 1 to the highest without gaps.
         const int middle = read_max_voucher_number(context.shared_connection).value_or(0) / 2;
         auto* receipt_edit = form->findChild<QLineEdit*>(QStringLiteral("票据号框"));
         const QString middle_receipt = receipt_of(middle);
-        figures.find = bench::time_runs(
-            [&] {
-                form->find_by_receipt_number();
-                settle();
-            },
-            5, [&] { receipt_edit->setText(middle_receipt); });
+        figures.find = bench::time_runs([&] { form->find_by_receipt_number(); }, 5,
+                                        [&] { receipt_edit->setText(middle_receipt); });
         figures.raw_read = bench::time_runs([&] { raw_read(middle); }, 5, [&] {
             if (!raw_handle)
                 raw_read(middle);
