@@ -4,7 +4,6 @@
 #include "certificates/certificate_save.h"
 
 #include <QDialog>
-#include <QVector>
 
 #include <functional>
 #include <optional>

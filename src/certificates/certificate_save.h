@@ -6,8 +6,9 @@
 // The form calls, for 保存:
 //   1. check_certificate_input: on a refusal it shows the message (text, title, icon), moves the focus
 //      to 发票号框 and makes it yellow when the refusal says so, and stops;
-//   2. store_certificate: on failure it shows result.failure; on success it reloads the voucher list,
-//      shows the newest certificate read-only and, for a new voucher, disables 保存;
+//   2. store_certificate: on failure it shows result.failure; on success, for a new voucher, its voucher
+//      list reads on from its end (the list is not read again); it shows the newest certificate
+//      read-only and, for a new voucher, disables 保存;
 //   3. remember_collecting_authority, whatever step 2 gave (only 保存 does this, never 打印); when the
 //      certificate was stored but the ini file could not be written, the form warns with
 //      authority_not_remembered_message.
