@@ -277,6 +277,12 @@ bool remember_collecting_authority(const QString& program_ini_file, const QStrin
                           collecting_authority);
 }
 
+CertificateMessage authority_not_remembered_message(const QString& program_ini_file)
+{
+    return {save_messages::authority_not_remembered + program_ini_file, save_messages::warning_title,
+            MessageIcon::Warning};
+}
+
 SaveOutcome save_certificate(const CertificateDraft& draft, Database& db, const QString& program_ini_file)
 {
     SaveOutcome outcome;
@@ -284,6 +290,7 @@ SaveOutcome save_certificate(const CertificateDraft& draft, Database& db, const 
     if (outcome.refusal)
         return outcome;
     outcome.store = store_certificate(draft, db);
-    remember_collecting_authority(program_ini_file, draft.collecting_authority);
+    const bool written = remember_collecting_authority(program_ini_file, draft.collecting_authority);
+    outcome.authority_remembered = written || !outcome.store.stored;
     return outcome;
 }
