@@ -43,7 +43,7 @@ QString text_faithful_family(const QString& family)
     bool complete = true;
     for (const QString& style : QFontDatabase::styles(family)) {
         const QRawFont face = QRawFont::fromFont(QFontDatabase::font(family, style, 12));
-        const QByteArray font = face.familyName() == family ? font_without_radical_aliases(face, copy) : QByteArray();
+        const QByteArray font = face.familyName() == family ? font_with_faithful_text_map(face, copy) : QByteArray();
         if (font.isEmpty() || QFontDatabase::addApplicationFontFromData(font) < 0)
             complete = false;
     }

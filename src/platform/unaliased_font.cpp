@@ -1,11 +1,11 @@
 #include "platform/unaliased_font.h"
 
 #include <QRawFont>
+#include <QStringEncoder>
 #include <QtEndian>
 
 #include <algorithm>
 #include <map>
-#include <set>
 #include <vector>
 
 namespace {
@@ -304,14 +304,43 @@ quint32 tag_value(const char* tag)
            | uchar(tag[3]);
 }
 
-} // namespace
-
-bool is_cjk_radical(char32_t code_point)
+bool is_unified_ideograph(char32_t code_point)
 {
-    return code_point >= 0x2E80 && code_point <= 0x2FDF;
+    return code_point >= 0x4E00 && code_point <= 0x9FFF;
 }
 
-QByteArray font_without_radical_aliases(const QRawFont& face, const QString& family)
+bool is_gbk_character(char32_t code_point)
+{
+    QStringEncoder gbk("GBK");
+    const QByteArray bytes = gbk.encode(QString::fromUcs4(&code_point, 1));
+    return !gbk.hasError() && !bytes.isEmpty() && bytes != "?";
+}
+
+// Where several basic-plane code points share a glyph, the one a PDF should read back keeps it: a unified
+// ideograph if one of them is, else the first that GBK holds (the characters the program's texts are made
+// of). Every code point below it is left out of the map, since Qt takes the lowest. A glyph whose code
+// points are all of one kind keeps them all.
+void drop_misleading_aliases(CharacterMap& map)
+{
+    std::map<quint32, std::vector<char32_t>> by_glyph; // in ascending code point order
+    for (const auto& [code_point, glyph] : map) {
+        if (code_point <= 0xFFFF)
+            by_glyph[glyph].push_back(code_point);
+    }
+    for (const auto& [glyph, code_points] : by_glyph) {
+        if (code_points.size() < 2)
+            continue;
+        auto keeper = std::find_if(code_points.cbegin(), code_points.cend(), is_unified_ideograph);
+        if (keeper == code_points.cend())
+            keeper = std::find_if(code_points.cbegin(), code_points.cend(), is_gbk_character);
+        for (auto it = code_points.cbegin(); it != keeper && keeper != code_points.cend(); ++it)
+            map.erase(*it);
+    }
+}
+
+} // namespace
+
+QByteArray font_with_faithful_text_map(const QRawFont& face, const QString& family)
 {
     if (!face.isValid())
         return {};
@@ -335,17 +364,7 @@ QByteArray font_without_radical_aliases(const QRawFont& face, const QString& fam
     QByteArray variations;
     if (!read_character_map(tables[tag_value("cmap")], map, variations))
         return {};
-    std::set<quint32> other_glyphs; // glyphs reached from code points outside the radical blocks
-    for (const auto& [code_point, glyph] : map) {
-        if (!is_cjk_radical(code_point))
-            other_glyphs.insert(glyph);
-    }
-    for (auto it = map.begin(); it != map.end();) {
-        if (is_cjk_radical(it->first) && other_glyphs.count(it->second))
-            it = map.erase(it);
-        else
-            ++it;
-    }
+    drop_misleading_aliases(map);
     tables[tag_value("cmap")] = character_map_table(map, variations);
     tables[tag_value("name")] = name_table(tables[tag_value("name")], family, face.styleName());
     QByteArray& head = tables[tag_value("head")];

@@ -3,7 +3,6 @@
 // a PDF through the map reads back as typed.
 
 #include "platform/fonts.h"
-#include "platform/unaliased_font.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -24,6 +23,13 @@ namespace {
 QRawFont raw_font(const QFont& font)
 {
     return QRawFont::fromFont(font);
+}
+
+// The code points that the Noto CJK faces map onto the glyph of a character typed more often, and
+// below it, so that a PDF would read them in its place.
+bool is_misleading_alias(char16_t c)
+{
+    return (c >= 0x2E80 && c <= 0x2FDF) || c == 0x3B35 || c == 0x2329 || c == 0x232A || c == 0x2003 || c == 0x301C;
 }
 
 // Draws each text on a line of its own through the font map.
@@ -117,7 +123,7 @@ void TestFonts::cjkNamesDrawTheGlyphsOfNotoCjk()
     QCOMPARE(copy.styleName(), source.styleName());
 
     // Every character draws the same glyph with the same outline and advance as the Noto face.
-    const QString text = QStringLiteral("日期纳税人二手车行ABC123，。：￥");
+    const QString text = QStringLiteral("日期纳税人二手车行胶ABC123，。：￥〈〉～");
     const QList<quint32> copied = copy.glyphIndexesForString(text);
     QCOMPARE(copied, source.glyphIndexesForString(text));
     QVERIFY(!copied.contains(0u));
@@ -125,14 +131,14 @@ void TestFonts::cjkNamesDrawTheGlyphsOfNotoCjk()
         QCOMPARE(copy.pathForGlyph(glyph).boundingRect(), source.pathForGlyph(glyph).boundingRect());
         QCOMPARE(copy.advancesForGlyphIndexes({glyph}), source.advancesForGlyphIndexes({glyph}));
     }
-    // The radicals that share an ideograph's glyph in Noto (⽇ with 日, ⼈ with 人, ⻋ with 车) are not
-    // in the copy's map, so the ideograph's glyph maps back to the ideograph alone.
-    const QString radicals = QStringLiteral("⽇⼈⻋");
-    const QString ideographs = QStringLiteral("日人车");
-    QCOMPARE(source.glyphIndexesForString(radicals), source.glyphIndexesForString(ideographs));
-    for (const QChar radical : radicals) {
-        QVERIFY(is_cjk_radical(radical.unicode()));
-        QCOMPARE(copy.glyphIndexesForString(radical), QList<quint32>{0});
+    // The lower code points that share a glyph in Noto (⽇ with 日, ⼈ with 人, ⻋ with 车, U+2329 with
+    // 〈, 〜 with ～) are not in the copy's map, so the glyph maps back to the character typed alone.
+    const QString aliases = QStringLiteral("⽇⼈⻋\u2329〜");
+    const QString typed = QStringLiteral("日人车〈～");
+    QCOMPARE(source.glyphIndexesForString(aliases), source.glyphIndexesForString(typed));
+    for (const QChar alias : aliases) {
+        QVERIFY(is_misleading_alias(alias.unicode()));
+        QCOMPARE(copy.glyphIndexesForString(alias), QList<quint32>{0});
     }
 }
 
@@ -157,10 +163,11 @@ void TestFonts::pdfTextReadsAsTyped()
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     const QString pdf = folder.filePath(QStringLiteral("text.pdf"));
-    // A report's column titles, codes mixing letters and digits, and words a ligature would join.
+    // A report's column titles, codes mixing letters and digits, words a ligature would join, and
+    // characters whose glyph a lower code point shares.
     const QStringList texts = {QStringLiteral("日期 纳税人 二手车"), QStringLiteral("91370100MA3C5XYZ12"),
                                QStringLiteral("ABC123车行"), QStringLiteral("发票号码：No.12345"),
-                               QStringLiteral("office fit")};
+                               QStringLiteral("office fit"), QStringLiteral("〈胶带〉1～5")};
     if (printer) {
         QPrinter device(QPrinter::HighResolution);
         device.setOutputFormat(QPrinter::PdfFormat);
@@ -174,7 +181,7 @@ void TestFonts::pdfTextReadsAsTyped()
     for (const QString& expected : texts)
         QVERIFY2(text.contains(expected), qPrintable(expected + " in: " + text));
     for (const QChar c : text)
-        QVERIFY2(!is_cjk_radical(c.unicode()), qPrintable(text));
+        QVERIFY2(!is_misleading_alias(c.unicode()), qPrintable(text));
 }
 
 QTEST_MAIN(TestFonts)
