@@ -11,6 +11,7 @@ namespace {
 
 const QString cjk_serif = QStringLiteral("Noto Serif CJK SC");
 const QString cjk_sans = QStringLiteral("Noto Sans CJK SC");
+const QString copy_prefix = QStringLiteral("Velmora ");
 
 // The installed family that stands in for a Windows font name.
 QString installed_family(const QString& windows_name)
@@ -24,6 +25,11 @@ QString installed_family(const QString& windows_name)
         return QStringLiteral("Quicksand");
     if (windows_name == u"黑体")
         return cjk_sans;
+    // A copy's own name, as a font dialog offers it, stands for its family in a later run too.
+    for (const QString& family : {cjk_serif, cjk_sans}) {
+        if (windows_name == copy_prefix + family)
+            return family;
+    }
     return windows_name;
 }
 
@@ -39,7 +45,7 @@ QString text_faithful_family(const QString& family)
         return *found;
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return family;
-    const QString copy = QStringLiteral("Velmora ") + family;
+    const QString copy = copy_prefix + family;
     bool complete = true;
     for (const QString& style : QFontDatabase::styles(family)) {
         const QRawFont face = QRawFont::fromFont(QFontDatabase::font(family, style, 12));

@@ -318,8 +318,8 @@ bool is_gbk_character(char32_t code_point)
 
 // Where several basic-plane code points share a glyph, the one a PDF should read back keeps it: a unified
 // ideograph if one of them is, else the first that GBK holds (the characters the program's texts are made
-// of). Every code point below it is left out of the map, since Qt takes the lowest. A glyph whose code
-// points are all of one kind keeps them all.
+// of). Every code point below it is left out of the map, since Qt takes the lowest. A glyph reached from
+// neither kind keeps all its code points.
 void drop_misleading_aliases(CharacterMap& map)
 {
     std::map<quint32, std::vector<char32_t>> by_glyph; // in ascending code point order

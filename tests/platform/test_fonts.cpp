@@ -114,6 +114,7 @@ void TestFonts::cjkNamesDrawTheGlyphsOfNotoCjk()
     QVERIFY2(QFontDatabase::families().contains(noto), "fonts-noto-cjk is not installed");
     const QFont mapped = mapped_font(windows_name, 12, bold);
     QCOMPARE(QFontInfo(mapped).family(), mapped_font_family(windows_name));
+    QVERIFY(QFontInfo(mapped).family() != noto);
     QCOMPARE(QFontInfo(mapped).bold(), bold);
     QFont original(noto, 12);
     original.setBold(bold);
