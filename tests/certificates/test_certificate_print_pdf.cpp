@@ -6,6 +6,7 @@
 #include "certificate_helpers.h"
 #include "fault_injection.h"
 #include "fixture.h"
+#include "pdf_text.h"
 #include "print_margin_helpers.h"
 #include "save_helpers.h"
 
@@ -104,17 +105,6 @@ CertificateDraft worked_example()
     });
     refresh_total(draft);
     return draft;
-}
-
-// The text of the PDF as pdftotext reads it (what a search or a copy finds); "<unreadable>" when it
-// cannot read the file.
-QString pdf_text(const QString& pdf)
-{
-    QProcess reader;
-    reader.start(QStandardPaths::findExecutable(QStringLiteral("pdftotext")), {pdf, QStringLiteral("-")});
-    if (!reader.waitForFinished(30000) || reader.exitStatus() != QProcess::NormalExit || reader.exitCode() != 0)
-        return QStringLiteral("<unreadable>");
-    return QString::fromUtf8(reader.readAllStandardOutput());
 }
 
 QByteArray file_bytes(const QString& path)

@@ -2,6 +2,8 @@
 // names on copies of the Noto CJK faces with the same glyphs), and the text that any painter writes into
 // a PDF through the map reads back as typed.
 
+#include "pdf_text.h"
+
 #include "platform/fonts.h"
 
 #include <QApplication>
@@ -11,7 +13,6 @@
 #include <QPainterPath>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QProcess>
 #include <QRawFont>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -43,16 +44,6 @@ void draw_texts(QPaintDevice& device, const QStringList& texts, const QString& w
         painter.drawText(spacing, top, text);
         top += spacing;
     }
-}
-
-// What pdftotext reads from the file; "<unreadable>" when it cannot.
-QString pdf_text(const QString& pdf)
-{
-    QProcess reader;
-    reader.start(QStandardPaths::findExecutable(QStringLiteral("pdftotext")), {pdf, QStringLiteral("-")});
-    if (!reader.waitForFinished(30000) || reader.exitCode() != 0)
-        return QStringLiteral("<unreadable>");
-    return QString::fromUtf8(reader.readAllStandardOutput());
 }
 
 } // namespace
