@@ -1,21 +1,27 @@
 #include "store/ini_file.h"
 
+#include "store/checked_file.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
 
-#include <algorithm>
+#include <optional>
 
 namespace {
 
-QStringList read_lines(const QString& file)
+// The file's lines; none for a missing file. A file that exists but cannot be read to its end gives no
+// value, so that a writer never replaces it with the one item it was asked to write.
+std::optional<QStringList> read_existing_lines(const QString& file)
 {
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly))
-        return {};
-    QString text = QString::fromUtf8(in.readAll());
+        return QFileInfo::exists(file) ? std::nullopt : std::optional<QStringList>(QStringList());
+    const QByteArray bytes = in.readAll();
+    if (in.error() != QFileDevice::NoError || !in.atEnd())
+        return std::nullopt;
+    QString text = QString::fromUtf8(bytes);
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -23,6 +29,11 @@ QStringList read_lines(const QString& file)
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     return lines;
+}
+
+QStringList read_lines(const QString& file)
+{
+    return read_existing_lines(file).value_or(QStringList());
 }
 
 bool is_section_line(const QString& line, QString* name)
@@ -75,15 +86,11 @@ QString ini_single_line(const QString& text)
 int remove_ini_leftovers(const QString& ini_file)
 {
     const QFileInfo info(ini_file);
-    const QString prefix = info.fileName() + u'.';
     QDir folder = info.absoluteDir();
     int removed = 0;
-    for (const QString& name : folder.entryList({prefix + QStringLiteral("??????")}, QDir::Files | QDir::Hidden)) {
-        const QString tail = name.mid(prefix.size());
-        const bool temporary = tail.size() == 6 && std::all_of(tail.cbegin(), tail.cend(), [](QChar c) {
-            return c.unicode() < 128 && c.isLetterOrNumber();
-        });
-        if (temporary && folder.remove(name))
+    for (const QString& name : folder.entryList({info.fileName() + QStringLiteral(".??????")},
+                                                QDir::Files | QDir::Hidden)) {
+        if (is_temporary_name_of(name, info.fileName()) && folder.remove(name))
             ++removed;
     }
     return removed;
@@ -96,7 +103,10 @@ bool write_ini_item(const QString& file, const QString& section_name, const QStr
     const QString key = ini_single_line(key_name).trimmed();
     if (key.isEmpty() || key.contains(u'=') || key.startsWith(u'['))
         return false;
-    QStringList lines = read_lines(file);
+    const std::optional<QStringList> existing = read_existing_lines(file);
+    if (!existing)
+        return false;
+    QStringList lines = *existing;
     const QString item = key + u'=' + ini_single_line(value);
     qsizetype section_end = -1;
     bool in_section = false;
@@ -128,11 +138,8 @@ bool write_ini_item(const QString& file, const QString& section_name, const QStr
             lines.insert(section_end, item);
         }
     }
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    out.write((lines.join(u'\n') + u'\n').toUtf8());
-    return out.commit();
+    // The file holds the database password: a new one is readable by its owner only.
+    return write_file_replacing(file, (lines.join(u'\n') + u'\n').toUtf8(), nullptr, NewFileMode::Private);
 }
 
 QByteArray read_database_password(const QString& ini_file)

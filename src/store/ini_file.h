@@ -9,7 +9,8 @@ QString read_ini_item(const QString& file, const QString& section, const QString
 // Writes one item, keeping every other line. An item is always one line: a line break or another
 // control character in the section, the key or the value is written as a blank, so no value can add a
 // line, a section or a key. A key that is empty, holds "=" or starts with "[" cannot be read back as
-// itself and is refused (false); so is a file that cannot be written.
+// itself and is refused (false); so is a file that cannot be read whole or written. The file is replaced
+// whole or not at all (store/checked_file.h); a new file is readable by its owner only.
 bool write_ini_item(const QString& file, const QString& section, const QString& key, const QString& value);
 
 // The text as one line of an ini file: every control character (CR, LF, tab, ...) and every line or

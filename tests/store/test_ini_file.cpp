@@ -2,6 +2,10 @@
 
 #include "store/ini_file.h"
 
+#include "fault_injection.h"
+
+#include <QDir>
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -17,6 +21,7 @@ private slots:
     void an_item_is_always_one_line();
     void keys_that_cannot_be_read_back_are_refused();
     void leftover_temporary_files_are_removed();
+    void a_failed_write_keeps_the_file_and_says_so();
 };
 
 void IniFileTest::missing_file_or_item_reads_empty()
@@ -142,6 +147,38 @@ void IniFileTest::leftover_temporary_files_are_removed()
         QVERIFY2(QFile::exists(dir.filePath(name)), qPrintable(name));
     QCOMPARE(read_ini_item(file, "征机机关", "名称"), QString("示范市税务局"));
     QCOMPARE(remove_ini_leftovers(file), 0);
+}
+
+void IniFileTest::a_failed_write_keeps_the_file_and_says_so()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("orvsoft.ini");
+    QByteArray before;
+    bool written = true;
+    const int positions = fault_injection::sweep(
+        {dir.path()},
+        [&] {
+            QFile::remove(file);
+            QVERIFY(write_ini_item(file, database_password_section, database_password_key, "不是默认"));
+            QVERIFY(write_ini_item(file, "printer", "pdf_file", "out.pdf"));
+            QFile in(file);
+            QVERIFY(in.open(QIODevice::ReadOnly));
+            before = in.readAll();
+        },
+        [&] { written = write_ini_item(file, collecting_authority_section, collecting_authority_key, "示范市税务局"); },
+        [&](const fault_injection::Trial& trial) {
+            QFile in(file);
+            QVERIFY2(in.open(QIODevice::ReadOnly), qPrintable(trial.label()));
+            const QByteArray after = in.readAll();
+            const bool whole_new = read_ini_item(file, collecting_authority_section, collecting_authority_key)
+                                       == QStringLiteral("示范市税务局")
+                                   && read_database_password(file) == QString("不是默认").toUtf8()
+                                   && read_ini_item(file, "printer", "pdf_file") == QStringLiteral("out.pdf");
+            QVERIFY2(after == before || whole_new, qPrintable(trial.label()));
+            QVERIFY2(!written, qPrintable(trial.label()));
+            QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"orvsoft.ini"}));
+        });
+    QVERIFY(positions > 0);
 }
 
 QTEST_APPLESS_MAIN(IniFileTest)
