@@ -109,6 +109,19 @@ QByteArray raw_key_text(const QByteArray& key)
     return text;
 }
 
+// The salt at the start of a database file (shorter in a file too short to be a database); no value, and
+// the reason in `error`, when the file cannot be read.
+std::optional<QByteArray> read_salt(const QString& file, QString* error = nullptr)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = in.errorString();
+        return std::nullopt;
+    }
+    return in.read(database_salt_size);
+}
+
 } // namespace
 
 int ResultSet::column_index(const QString& name) const
@@ -224,10 +237,11 @@ bool Database::open(const QString& file, const QByteArray& password)
     // handle is keyed with the derived key, so SQLCipher derives nothing itself.
     QByteArray key = password;
     if (!password.isEmpty()) {
-        QFile in(file);
-        if (!in.open(QIODevice::ReadOnly))
-            return fail_open(OpenFailure::CannotOpen, in.errorString());
-        const QByteArray derived = database_key(in.read(database_salt_size), password);
+        QString error;
+        const auto salt = read_salt(file, &error);
+        if (!salt)
+            return fail_open(OpenFailure::CannotOpen, error);
+        const QByteArray derived = database_key(*salt, password);
         if (derived.isEmpty())
             return fail_open(OpenFailure::NotReadable, QStringLiteral("not an encrypted database"));
         key = raw_key_text(derived);
@@ -453,6 +467,13 @@ QStringList Database::table_columns(const QString& table)
             names << info->text(row, QStringLiteral("name"));
     }
     return names;
+}
+
+void prepare_database_key(const QString& file, const QByteArray& password)
+{
+    const auto salt = read_salt(file);
+    if (!password.isEmpty() && salt && salt->size() == database_salt_size)
+        database_key(*salt, password);
 }
 
 QString contains_pattern(const QString& text)

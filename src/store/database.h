@@ -120,6 +120,11 @@ private:
     std::function<bool(const QString&)> failure_injector_;
 };
 
+// Derives the key of a database file ahead of its first open, so that the open finds it ready; the
+// program's start derives it while its windows are built. Safe to call from another thread; a file that
+// cannot be read is left for the open to report.
+void prepare_database_key(const QString& file, const QByteArray& password);
+
 // The LIKE pattern, for a test written "LIKE ? ESCAPE '\'", that finds `text` literally anywhere in a
 // value: "%" + text + "%" with the escape character "\", "%" and "_" of the text escaped by "\".
 QString contains_pattern(const QString& text);

@@ -2,6 +2,7 @@
 // enabled states, status-bar panes, the navigation panel, the ways out, and the re-login.
 
 #include "backup_helpers.h"
+#include "fault_injection.h"
 #include "fixture.h"
 #include "login_helpers.h"
 #include "modal_driver.h"
@@ -992,6 +993,42 @@ private slots:
         QCOMPARE(window->status_pane_text(0), QStringLiteral("征收单位：示范二手车交易市场"));
         QCOMPARE(window->status_pane_text(1), QStringLiteral("操作员：系统管理员"));
         QCOMPARE(program.scalar(QStringLiteral("SELECT count(*) FROM 操作员 WHERE 用户名 = '王五'")), QStringLiteral("0"));
+    }
+
+    void restore_never_ends_on_a_database_that_opens_only_for_reading()
+    {
+        // A failing disk may refuse the reopen of the restored file for writing; SQLite then reads it
+        // only, and every save after the "successful" restore failed. Whatever open for writing of the
+        // database file fails, a restore that reports success works on a connection that takes changes,
+        // and so does a connection that is open after a failed one.
+        QTemporaryDir target;
+        QString archive;
+        {
+            TestProgram source;
+            QVERIFY(source.valid());
+            QVERIFY(run_backup(source.paths().data_folder(), target.path(), QStringLiteral("示范"), QDate(2026, 1, 5),
+                               &archive));
+        }
+        std::unique_ptr<TestProgram> program;
+        bool restored = false;
+        const int positions = fault_injection::sweep(
+            {QStringLiteral("/pz/date.mdb"), 0, EIO, false, fault_injection::OpensForWriting},
+            [&] {
+                program = std::make_unique<TestProgram>();
+                QVERIFY(program->valid() && program->open_shared_connection());
+            },
+            [&] { restored = run_restore(*program->context, archive); },
+            [&](const fault_injection::Trial& trial) {
+                Database& shared = program->context->shared_connection;
+                if (restored)
+                    QVERIFY2(shared.is_open(), qPrintable(trial.label()));
+                if (shared.is_open()) {
+                    QVERIFY2(shared.execute(QStringLiteral("UPDATE 单位信息 SET 传真 = ? WHERE ID = 1"),
+                                            {QStringLiteral("0571-7654321")}),
+                             qPrintable(trial.label() + QStringLiteral(": ") + shared.last_error()));
+                }
+            });
+        QVERIFY(positions > 0);
     }
 
     void operator_windows_open_modally_data()

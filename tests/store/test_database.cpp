@@ -1,6 +1,7 @@
 // The data store: opening and keying the encrypted file, bound parameters, transactions, and the column
 // rules of the schema.
 
+#include "fault_injection.h"
 #include "fixture.h"
 
 #include "store/database_key.h"
@@ -10,6 +11,8 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <optional>
 
 #include <linux/capability.h>
 #include <sys/syscall.h>
@@ -72,6 +75,7 @@ class DatabaseTest : public QObject {
 private slots:
     void failed_opens_data();
     void failed_opens();
+    void file_that_opens_only_for_reading_fails_the_open_data();
     void file_that_opens_only_for_reading_fails_the_open();
     void key_is_derived_once_per_file_and_password();
     void good_open_reads_the_schema();
@@ -135,7 +139,7 @@ void DatabaseTest::failed_opens()
             out.resize(damage == "short" ? 10 : 0);
         }
     }
-    const QByteArray before = QFile::exists(file) ? [&] { QFile f(file); f.open(QIODevice::ReadOnly); return f.readAll(); }() : QByteArray();
+    const QByteArray before = QFileInfo(file).isFile() ? [&] { QFile f(file); f.open(QIODevice::ReadOnly); return f.readAll(); }() : QByteArray();
 
     Database db;
     QVERIFY(!db.open(file, password));
@@ -155,23 +159,43 @@ void DatabaseTest::failed_opens()
     QVERIFY(!db.query("SELECT 1"));
 }
 
+void DatabaseTest::file_that_opens_only_for_reading_fails_the_open_data()
+{
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("file mode without write permission") << "mode";
+    QTest::newRow("I/O error on the open for writing") << "io";
+}
+
 void DatabaseTest::file_that_opens_only_for_reading_fails_the_open()
 {
     // SQLite falls back to reading only when the file does not open for writing (its mode, a read-only
-    // file system, an I/O error): such a handle would fail every change, so the open fails instead.
+    // file system, an I/O error of a failing disk): such a handle would fail every change, so the open
+    // fails instead.
+    QFETCH(QString, cause);
     TestProgram program;
     QVERIFY(program.valid());
     const QString file = program.paths().database_file();
-    QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     {
-        const FileModesHold hold;
-        QVERIFY(hold.holds());
+        std::optional<FileModesHold> hold;
+        fault_injection::Disarm disarm;
+        if (cause == "mode") {
+            QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+            hold.emplace();
+            QVERIFY(hold->holds());
+        } else {
+            if (!fault_injection::available())
+                QSKIP("the fault library is not loaded (run the test through ctest)");
+            fault_injection::arm({file, 1, EIO, false, fault_injection::OpensForWriting});
+        }
         Database db;
         QVERIFY(!db.open(file, TestProgram::password));
         QVERIFY(!db.is_open());
         QCOMPARE(db.open_failure(), Database::OpenFailure::ReadOnly);
-        QVERIFY2(db.last_error().contains(QStringLiteral("only for reading")), qPrintable(db.last_error()));
+        QVERIFY2(db.last_error().contains(QStringLiteral("for reading")), qPrintable(db.last_error()));
+        if (cause == "io")
+            QCOMPARE(fault_injection::injected_faults(), 1);
     }
+    // Once the file opens for writing again, so does the handle, and it writes.
     QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
     Database db;
     QVERIFY(db.open(file, TestProgram::password));

@@ -1,8 +1,8 @@
 // Start-up: from the start of the program to the login window on the screen, as the office waits for it.
 // Each run is a fresh process (the database key is derived once per run, so a second start in the same
-// process would measure nothing of it): the program starts itself with --child, which builds the main
-// window as the program does and prints its timings and the number of key derivations the moment the
-// login window shows, then ends.
+// process would measure nothing of it): the program starts itself with --child, which sets up its
+// context and builds the main window as src/main.cpp does (with message boxes that answer at once),
+// prints its timings and the number of key derivations the moment the login window shows, then ends.
 
 #include "bench_common.h"
 #include "bench_fakes.h"
@@ -24,6 +24,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 
 namespace {
 
@@ -72,6 +73,9 @@ int run_child(int argc, char** argv, const QString& folder)
     context.services.exit = &program_exit;
     context.paths.program_folder = folder;
     context.database_password = read_database_password(context.paths.program_ini_file());
+    // As the program does: the key is derived while the main window is built.
+    auto key_ready = std::async(std::launch::async, prepare_database_key, context.paths.database_file(),
+                                context.database_password);
 
     QElapsedTimer since_window;
     LoginWatch watch(since_main, since_window);
