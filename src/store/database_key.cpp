@@ -34,6 +34,8 @@ QByteArray database_key(const QByteArray& salt, const QByteArray& password)
     if (salt.size() != database_salt_size)
         return QByteArray();
     KeyCache& cache = key_cache();
+    // The lock is held while deriving, so a derivation already under way in another thread (the start's)
+    // is waited for rather than repeated.
     const std::lock_guard lock(cache.mutex);
     for (const CachedKey& cached : cache.keys) {
         if (cached.salt == salt && cached.password == password)
