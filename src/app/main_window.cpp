@@ -108,28 +108,32 @@ const QString site_name = QStringLiteral("二手车交易市场税款代征点")
 
 const int status_pane_widths[] = {300, 120, 50, 400};
 
-// "连接失败", then what happened to the database file and, where a backup can help, the way out.
+// "连接失败", then what happened to which database file and, where a backup can help, the way out.
 QString connection_failure_text(Database::OpenFailure failure, const QString& file)
 {
-    const QString name = QDir::toNativeSeparators(file);
-    const QString restore_hint = QStringLiteral("\n可用“系统恢复”从最近的备份恢复数据。");
     QString reason;
+    bool restore_helps = false;
     switch (failure) {
     case Database::OpenFailure::Missing:
-        reason = QStringLiteral("数据库文件不存在：%1").arg(name) + restore_hint;
+        reason = QStringLiteral("数据库文件不存在：");
+        restore_helps = true;
         break;
     case Database::OpenFailure::NotReadable:
-        reason = QStringLiteral("数据库文件无法用设定的密码读取（密码错误或文件已损坏）：%1").arg(name) + restore_hint;
+        reason = QStringLiteral("数据库文件无法用设定的密码读取（密码错误或文件已损坏）：");
+        restore_helps = true;
         break;
     case Database::OpenFailure::ReadOnly:
-        reason = QStringLiteral("数据库文件只能读取，不能写入：%1").arg(name);
+        reason = QStringLiteral("数据库文件只能读取，不能写入：");
         break;
     case Database::OpenFailure::None:
     case Database::OpenFailure::CannotOpen:
-        reason = QStringLiteral("数据库文件无法打开：%1").arg(name);
+        reason = QStringLiteral("数据库文件无法打开：");
         break;
     }
-    return QStringLiteral("连接失败\n\n") + reason;
+    QString text = QStringLiteral("连接失败\n\n") + reason + u'\n' + QDir::toNativeSeparators(file);
+    if (restore_helps)
+        text += QStringLiteral("\n\n可用“系统恢复”从最近的备份恢复数据。");
+    return text;
 }
 
 } // namespace

@@ -297,8 +297,8 @@ private slots:
         QVERIFY(!window.connected());
         // 连接失败 first, then what happened to which file, and the way out.
         QCOMPARE(program.platform.messages.texts(),
-                 QStringList{QStringLiteral("连接失败\n\n") + reason + program.context->paths.database_file()
-                             + QStringLiteral("\n可用“系统恢复”从最近的备份恢复数据。")});
+                 QStringList{QStringLiteral("连接失败\n\n") + reason + u'\n' + program.context->paths.database_file()
+                             + QStringLiteral("\n\n可用“系统恢复”从最近的备份恢复数据。")});
         QCOMPARE(program.platform.messages.last().icon, MessageIcon::None);
         QVERIFY(program.platform.messages.last().title.isEmpty());
         QCOMPARE(window.status_pane_text(0), QStringLiteral("征收机关："));
