@@ -56,7 +56,7 @@ int main(int argc, char** argv)
     context->paths.program_folder = QCoreApplication::applicationDirPath();
     remove_ini_leftovers(context->paths.program_ini_file());
     context->database_password = read_database_password(context->paths.program_ini_file());
-    // The database key takes tens of milliseconds to derive: it is derived while the main window is built,
+    // The database key is slow to derive by design: it is derived while the main window is built,
     // and the first open finds it ready.
     auto key_ready = std::async(std::launch::async, prepare_database_key, context->paths.database_file(),
                                 context->database_password);

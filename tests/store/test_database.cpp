@@ -14,6 +14,8 @@
 
 #include <optional>
 
+#include <openssl/evp.h>
+
 #include <linux/capability.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -78,6 +80,8 @@ private slots:
     void file_that_opens_only_for_reading_fails_the_open_data();
     void file_that_opens_only_for_reading_fails_the_open();
     void key_is_derived_once_per_file_and_password();
+    void derived_key_is_pbkdf2_hmac_sha1_data();
+    void derived_key_is_pbkdf2_hmac_sha1();
     void good_open_reads_the_schema();
     void later_failure_rolls_back_the_transaction();
     void failed_commit_rolls_back();
@@ -248,6 +252,35 @@ void DatabaseTest::key_is_derived_once_per_file_and_password()
     QCOMPARE(database_key_derivations(), before + 4);
     // The handle opened on the former file keeps reading what it read.
     QCOMPARE(read_value(shared), QStringLiteral("eins"));
+}
+
+void DatabaseTest::derived_key_is_pbkdf2_hmac_sha1_data()
+{
+    // Passwords around the HMAC's block of 64 bytes, beyond which the key is hashed first.
+    QTest::addColumn<QByteArray>("password");
+    QTest::newRow("the default") << QByteArray("mqaz718");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("UTF-8") << QStringLiteral("密码 with blanks").toUtf8();
+    QTest::newRow("64 bytes") << QByteArray(64, 'p');
+    QTest::newRow("65 bytes") << QByteArray(65, 'p');
+    QTest::newRow("200 bytes") << QByteArray(200, '\xa7');
+}
+
+void DatabaseTest::derived_key_is_pbkdf2_hmac_sha1()
+{
+    // OpenSSL's own PBKDF2, as SQLCipher 3 derives its keys with it, is the reference.
+    QFETCH(QByteArray, password);
+    QByteArray salt(database_salt_size, '\0');
+    QRandomGenerator generator(quint32(password.size()));
+    for (char& byte : salt)
+        byte = char(generator.bounded(256));
+    QByteArray expected(database_key_size, '\0');
+    QCOMPARE(PKCS5_PBKDF2_HMAC_SHA1(password.constData(), int(password.size()),
+                                    reinterpret_cast<const unsigned char*>(salt.constData()), int(salt.size()), 64000,
+                                    int(expected.size()), reinterpret_cast<unsigned char*>(expected.data())),
+             1);
+    QCOMPARE(database_key(salt, password).toHex(), expected.toHex());
+    QVERIFY(database_key(salt.left(15), password).isEmpty());
 }
 
 void DatabaseTest::good_open_reads_the_schema()
