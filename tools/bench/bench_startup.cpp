@@ -157,7 +157,7 @@ int main(int argc, char** argv)
     QTemporaryDir scratch;
     const QString initial = scratch.path() + QStringLiteral("/initial");
     const QString big = scratch.path() + QStringLiteral("/big");
-    bench::copy_program_folder_or_exit(folders.initial, initial);
+    bench::copy_program_folder_or_exit(folders.small, initial);
     bench::copy_program_folder_or_exit(folders.big, big);
 
     const QString program = QCoreApplication::applicationFilePath();
