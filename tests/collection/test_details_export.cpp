@@ -9,6 +9,7 @@
 #include "collection/details_template.h"
 #include "widgets/report_list_widget.h"
 #include "export_helpers.h"
+#include "fault_injection.h"
 #include "xlsx_reader.h"
 
 #include <zip.h>
@@ -580,35 +581,67 @@ private slots:
         QCOMPARE(file_mode(folder.filePath("明细.xlsx")), 0600u);
     }
 
-    void a_fault_at_any_call_keeps_the_old_file_or_writes_the_new_whole_data()
+    void a_fault_at_any_call_keeps_the_old_workbook_or_writes_the_new_whole_data()
     {
-        QTest::addColumn<bool>("layout");
-        QTest::newRow("details workbook") << false;
-        QTest::newRow("the program's layout") << true;
+        QTest::addColumn<unsigned>("calls");
+        QTest::newRow("every kind of call") << unsigned(fault_injection::AllCalls);
+        QTest::newRow("writes alone") << unsigned(fault_injection::Writes);
     }
 
-    void a_fault_at_any_call_keeps_the_old_file_or_writes_the_new_whole()
+    void a_fault_at_any_call_keeps_the_old_workbook_or_writes_the_new_whole()
     {
-        QFETCH(bool, layout);
+        QFETCH(unsigned, calls);
         QTemporaryDir work;
-        XlsxTemplate workbook;
+        // A template of the heading rows only: each trial stays short.
+        XlsxTemplate layout, workbook;
         QVERIFY(write_details_template(work.filePath("t.xlsx")));
-        QVERIFY(workbook.load(work.filePath("t.xlsx")));
+        QVERIFY(layout.load(work.filePath("t.xlsx")));
+        QVERIFY(layout.save_filled(work.filePath("small.xlsx"), 3, {}, 3));
+        QVERIFY(workbook.load(work.filePath("small.xlsx")));
         const QString folder = work.filePath("faults");
         QVERIFY(QDir().mkpath(folder));
-        const QString target = folder + (layout ? "/明细EXCEL.xlsx" : "/明细.xlsx");
+        const QString target = folder + "/明细.xlsx";
         const int positions = sweep_workbook_write(
-            folder, target,
-            [&] {
-                return layout ? write_details_template(target)
-                              : save_details_workbook(workbook, target, {data_row(0), data_row(1)});
-            },
+            folder, target, calls, [&] { return save_details_workbook(workbook, target, {data_row(0), data_row(1)}); },
             [&](const QString& path) {
                 XlsxWorkbook book;
-                return book.load(path) && book.text("B3") == "税票号"
-                       && book.sheet().max_row() == (layout ? 5441 : 5);
+                return book.load(path) && book.text("B3") == "税票号" && book.text("N5") == "r1c13";
             });
-        QVERIFY2(positions >= 5, qPrintable(QString::number(positions)));
+        QVERIFY2(positions >= (calls == fault_injection::Writes ? 2 : 5), qPrintable(QString::number(positions)));
+    }
+
+    void the_layout_under_a_fault_keeps_the_former_file_data()
+    {
+        QTest::addColumn<unsigned>("calls");
+        QTest::addColumn<bool>("full_disk");
+        QTest::newRow("a full disk") << unsigned(fault_injection::Writes) << true;
+        QTest::newRow("the library's open") << unsigned(fault_injection::OpensForWriting) << false;
+        QTest::newRow("the sync") << unsigned(fault_injection::Syncs) << false;
+        QTest::newRow("the rename") << unsigned(fault_injection::Renames) << false;
+    }
+
+    void the_layout_under_a_fault_keeps_the_former_file()
+    {
+        QFETCH(unsigned, calls);
+        QFETCH(bool, full_disk);
+        QTemporaryDir work;
+        const QString target = work.filePath("明细EXCEL.xlsx");
+        QVERIFY(write_file(target, "the office's template"));
+        QVERIFY(::chmod(QFile::encodeName(target).constData(), 0640) == 0);
+        bool written = true;
+        {
+            const fault_injection::Disarm disarm;
+            fault_injection::Plan plan{work.path(), full_disk ? 1 : 2, full_disk ? ENOSPC : EIO, full_disk, calls};
+            if (!full_disk)
+                plan.fail_at = calls == unsigned(fault_injection::OpensForWriting) ? 2 : 1;
+            fault_injection::arm(plan);
+            written = write_details_template(target);
+            QVERIFY(fault_injection::injected_faults() > 0);
+        }
+        QVERIFY(!written);
+        QCOMPARE(read_file(target), QByteArray("the office's template"));
+        QCOMPARE(file_mode(target), 0640u);
+        QCOMPARE(folder_files(work.path()), QStringList{"明细EXCEL.xlsx"});
     }
 };
 

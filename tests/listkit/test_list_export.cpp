@@ -2,6 +2,7 @@
 
 #include "core/app_context.h"
 #include "export_helpers.h"
+#include "fault_injection.h"
 #include "fakes.h"
 #include "list_fixtures.h"
 #include "listkit/list_export.h"
@@ -77,6 +78,7 @@ private slots:
     void progress_values();
     void cancel_is_tested_after_every_cell_data();
     void cancel_is_tested_after_every_cell();
+    void a_fault_at_any_call_keeps_the_old_workbook_or_writes_the_new_whole_data();
     void a_fault_at_any_call_keeps_the_old_workbook_or_writes_the_new_whole();
     void a_new_workbook_gets_the_usual_mode();
 
@@ -732,19 +734,27 @@ ListExportJob small_job(const QString& file)
 
 } // namespace
 
+void ListExportTest::a_fault_at_any_call_keeps_the_old_workbook_or_writes_the_new_whole_data()
+{
+    QTest::addColumn<unsigned>("calls");
+    QTest::newRow("every kind of call") << unsigned(fault_injection::AllCalls);
+    QTest::newRow("writes alone") << unsigned(fault_injection::Writes);
+}
+
 void ListExportTest::a_fault_at_any_call_keeps_the_old_workbook_or_writes_the_new_whole()
 {
+    QFETCH(unsigned, calls);
     const QString folder = target("faults");
     QVERIFY(QDir().mkpath(folder));
     const QString file = folder + "/汇总.xlsx";
     const int positions = sweep_workbook_write(
-        folder, file, [&] { return write_list_workbook(small_job(file), {}) == ListExportOutcome::Saved; },
+        folder, file, calls, [&] { return write_list_workbook(small_job(file), {}) == ListExportOutcome::Saved; },
         [](const QString& path) {
             XlsxWorkbook book;
             return book.load(path) && book.text("B1") == "名称" && book.text("B4") == "丙";
         });
-    // The library's open, its writes, the sync, the rename and the folder's sync.
-    QVERIFY2(positions >= 5, qPrintable(QString::number(positions)));
+    // The library's writes, and for every kind also its open, the sync, the rename and the folder's sync.
+    QVERIFY2(positions >= (calls == fault_injection::Writes ? 2 : 5), qPrintable(QString::number(positions)));
 }
 
 void ListExportTest::a_new_workbook_gets_the_usual_mode()

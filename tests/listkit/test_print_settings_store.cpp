@@ -362,16 +362,21 @@ private slots:
 
     // The file holds another group and an older set. Under a fault at any call, the file keeps its former
     // bytes (and the store says it failed) or holds the new set with every other value.
+    // Writes alone fail in the second kind of run: there a rename after a failed write would go through.
     void a_fault_at_any_call_keeps_the_file_or_stores_the_set_data()
     {
         QTest::addColumn<bool>("switch_off");
-        QTest::newRow("store") << false;
-        QTest::newRow("switch loading off") << true;
+        QTest::addColumn<bool>("writes_only");
+        QTest::newRow("store") << false << false;
+        QTest::newRow("store, writes failing") << false << true;
+        QTest::newRow("switch loading off") << true << false;
+        QTest::newRow("switch loading off, writes failing") << true << true;
     }
 
     void a_fault_at_any_call_keeps_the_file_or_stores_the_set()
     {
         QFETCH(bool, switch_off);
+        QFETCH(bool, writes_only);
         StoredPrintSettings older;
         older.title = "旧标题";
         QByteArray former;
@@ -398,7 +403,7 @@ private slots:
 
         bool stored = false;
         const int positions = fault_injection::sweep(
-            {folder->path()},
+            {folder->path(), 0, EIO, false, writes_only ? unsigned(fault_injection::Writes) : fault_injection::AllCalls},
             [&] {
                 write_bytes(file, former);
                 QVERIFY(::chmod(QFile::encodeName(file).constData(), 0640) == 0);
@@ -417,7 +422,7 @@ private slots:
                 QVERIFY2(names == QStringList{"Velmora.conf"}, qPrintable(trial.label() + ": " + names.join(' ')));
             });
         // The lock, the copies, QSettings' own writes, the syncs and renames.
-        QVERIFY2(positions >= 10, qPrintable(QString::number(positions)));
+        QVERIFY2(positions >= (writes_only ? 4 : 10), qPrintable(QString::number(positions)));
         // Without a fault, the next opening loads what was stored.
         write_bytes(file, former);
         SettingsPrintSettingsStore store("", file);

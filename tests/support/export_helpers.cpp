@@ -46,14 +46,14 @@ unsigned file_mode(const QString& path)
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? unsigned(info.st_mode & 07777) : 0;
 }
 
-int sweep_workbook_write(const QString& folder, const QString& target, const std::function<bool()>& write,
-                         const std::function<bool(const QString&)>& is_new)
+int sweep_workbook_write(const QString& folder, const QString& target, unsigned calls,
+                         const std::function<bool()>& write, const std::function<bool(const QString&)>& is_new)
 {
     const QByteArray former = "the former workbook";
     const QString name = QFileInfo(target).fileName();
     bool written = false;
     return fault_injection::sweep(
-        {folder},
+        {folder, 0, EIO, false, calls},
         [&] {
             QFile::remove(target);
             QVERIFY(write_file(target, former));
