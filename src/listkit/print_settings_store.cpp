@@ -4,7 +4,6 @@
 #include "store/checked_file.h"
 #include "store/ini_file.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,9 +14,6 @@
 #include <QVariant>
 
 #include <functional>
-
-#include <fcntl.h>
-#include <sys/stat.h>
 
 namespace {
 
@@ -155,22 +151,6 @@ std::optional<QMap<QString, QString>> read_back(const QString& target, const QBy
     return contents;
 }
 
-// A QSettings of this process that read the former file may still hold it in memory; it reads the file
-// again when the file's size or its time in milliseconds differs. A file replaced within the millisecond
-// of the former one is given a later time.
-void keep_time_apart(const QString& target, const QDateTime& former_time)
-{
-    if (!former_time.isValid() || QFileInfo(target).lastModified() > former_time)
-        return;
-    const qint64 later = former_time.toMSecsSinceEpoch() + 1;
-    struct timespec times[2];
-    times[0].tv_sec = 0;
-    times[0].tv_nsec = UTIME_OMIT;
-    times[1].tv_sec = time_t(later / 1000);
-    times[1].tv_nsec = long(later % 1000) * 1000000L;
-    ::utimensat(AT_FDCWD, QFile::encodeName(target).constData(), times, 0);
-}
-
 constexpr int lock_wait_ms = 5000;
 
 // Sets `changes` in `group` of the settings file: QSettings changes a copy of the file beside it, the copy
@@ -185,9 +165,7 @@ bool change_settings_file(const QString& file, const QString& group, const QList
     QLockFile lock(target + QStringLiteral(".lock"));
     if (!lock.tryLock(lock_wait_ms))
         return false;
-    const QFileInfo former_info(target);
-    const bool existed = former_info.exists();
-    const QDateTime former_time = existed ? former_info.lastModified() : QDateTime();
+    const bool existed = QFileInfo::exists(target);
     const std::optional<QByteArray> former = existed ? file_bytes(target) : QByteArray();
     if (!former)
         return false;
@@ -221,10 +199,7 @@ bool change_settings_file(const QString& file, const QString& group, const QList
     const std::optional<QMap<QString, QString>> back = read_back(target, *written);
     if (!back || *back != intended)
         return abandon();
-    if (!commit_temporary_file(temporary, target))
-        return false;
-    keep_time_apart(target, former_time);
-    return true;
+    return commit_temporary_file(temporary, target);
 }
 
 } // namespace
