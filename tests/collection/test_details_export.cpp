@@ -631,10 +631,9 @@ private slots:
         bool written = true;
         {
             const fault_injection::Disarm disarm;
-            fault_injection::Plan plan{work.path(), full_disk ? 1 : 2, full_disk ? ENOSPC : EIO, full_disk, calls};
-            if (!full_disk)
-                plan.fail_at = calls == unsigned(fault_injection::OpensForWriting) ? 2 : 1;
-            fault_injection::arm(plan);
+            // The second open for writing is the library's, after the temporary file's creation.
+            const int at = calls == unsigned(fault_injection::OpensForWriting) ? 2 : 1;
+            fault_injection::arm({work.path(), at, full_disk ? ENOSPC : EIO, full_disk, calls});
             written = write_details_template(target);
             QVERIFY(fault_injection::injected_faults() > 0);
         }

@@ -6,6 +6,7 @@
 #include "listkit/print_settings_store.h"
 #include "store/ini_file.h"
 
+#include "export_helpers.h"
 #include "fault_injection.h"
 
 #include <QDir>
@@ -41,32 +42,13 @@ StoredPrintSettings unusual_settings()
     return s;
 }
 
-QByteArray bytes_of(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void write_bytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-unsigned mode_of(const QString& path)
-{
-    struct stat info;
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? unsigned(info.st_mode & 07777) : 0;
-}
-
 // Every value that QSettings reads from `bytes`, read from a file of a new name (a QSettings of this
 // process may keep a file it has read in memory).
 QMap<QString, QString> settings_in(const QByteArray& bytes)
 {
     QTemporaryDir folder;
     const QString path = folder.filePath("read.conf");
-    write_bytes(path, bytes);
+    write_file(path, bytes);
     QSettings settings(path, QSettings::NativeFormat);
     QMap<QString, QString> values;
     for (const QString& key : settings.allKeys())
@@ -388,15 +370,15 @@ private slots:
             raw.setValue("其他/键", "值, 带逗号");
             raw.setValue("software/收据打印设置/标题", "收据");
             raw.sync();
-            former = bytes_of(path);
+            former = read_file(path);
         }
         const QMap<QString, QString> former_values = settings_in(former);
         // What a store without a fault makes of the same file.
         const QString made = folder->filePath("made.conf");
-        write_bytes(made, former);
+        QVERIFY(write_file(made, former));
         SettingsPrintSettingsStore fault_free("", made);
         QVERIFY(switch_off ? fault_free.switch_loading_off() : fault_free.store(unusual_settings()));
-        const QMap<QString, QString> expected = settings_in(bytes_of(made));
+        const QMap<QString, QString> expected = settings_in(read_file(made));
         QVERIFY(QFile::remove(made));
         QCOMPARE(expected.value("其他/键"), QString("值, 带逗号"));
         QVERIFY(expected != former_values);
@@ -405,7 +387,7 @@ private slots:
         const int positions = fault_injection::sweep(
             {folder->path(), 0, EIO, false, writes_only ? unsigned(fault_injection::Writes) : fault_injection::AllCalls},
             [&] {
-                write_bytes(file, former);
+                QVERIFY(write_file(file, former));
                 QVERIFY(::chmod(QFile::encodeName(file).constData(), 0640) == 0);
             },
             [&] {
@@ -413,18 +395,18 @@ private slots:
                 stored = switch_off ? store.switch_loading_off() : store.store(unusual_settings());
             },
             [&](const fault_injection::Trial& trial) {
-                const QByteArray now = bytes_of(file);
+                const QByteArray now = read_file(file);
                 const QMap<QString, QString> values = settings_in(now);
                 QVERIFY2(now == former || values == expected, qPrintable(trial.label()));
                 QVERIFY2(!stored || values == expected, qPrintable(trial.label()));
-                QCOMPARE(mode_of(file), 0640u);
+                QCOMPARE(file_mode(file), 0640u);
                 const QStringList names = QDir(folder->path()).entryList(QDir::Files | QDir::Hidden);
                 QVERIFY2(names == QStringList{"Velmora.conf"}, qPrintable(trial.label() + ": " + names.join(' ')));
             });
         // The lock, the copies, QSettings' own writes, the syncs and renames.
         QVERIFY2(positions >= (writes_only ? 4 : 10), qPrintable(QString::number(positions)));
         // Without a fault, the next opening loads what was stored.
-        write_bytes(file, former);
+        QVERIFY(write_file(file, former));
         SettingsPrintSettingsStore store("", file);
         QVERIFY(switch_off ? store.switch_loading_off() : store.store(unusual_settings()));
         QCOMPARE(store.load().has_value(), !switch_off);
@@ -437,7 +419,7 @@ private slots:
         const bool stored = SettingsPrintSettingsStore("", nested).store(unusual_settings());
         ::umask(mask);
         QVERIFY(stored);
-        QCOMPARE(mode_of(nested), 0640u);
+        QCOMPARE(file_mode(nested), 0640u);
         QVERIFY(SettingsPrintSettingsStore("", nested).load().has_value());
     }
 
