@@ -8,8 +8,6 @@
 
 #include <QVariant>
 
-#include <array>
-#include <charconv>
 
 namespace {
 
@@ -88,13 +86,7 @@ QString stored_quantity(const QString& typed)
     if (typed.trimmed().isEmpty())
         return typed;
     const std::optional<double> number = read_amount(typed);
-    if (!number)
-        return typed;
-    std::array<char, 64> buffer{};
-    const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), *number, std::chars_format::fixed);
-    if (written.ec != std::errc())
-        return typed;
-    return QString::fromLatin1(buffer.data(), written.ptr - buffer.data());
+    return number ? shortest_number_text(*number) : typed;
 }
 
 // The 27 values of one stored line, in the column order of insert_line_sql.
