@@ -194,6 +194,16 @@ inline Compared compare_reads(RecordedStatements& recorded, RawReader& reader, c
 {
     Compared compared{time_recorded(recorded, run, prepare), {}, false};
     compared.raw = time_raw_reads(reader, compared.program);
+    // VELMORA_BENCH_STATEMENTS=1 lists the reads of the last run with the time of one raw read of each.
+    if (qEnvironmentVariableIntValue("VELMORA_BENCH_STATEMENTS")) {
+        for (const RecordedStatements::Statement& statement : compared.program.reads(int(compared.program.runs.size()) - 1)) {
+            QElapsedTimer timer;
+            timer.start();
+            const int rows = reader.read_all(statement.sql.toUtf8(), statement.parameters);
+            std::fprintf(stderr, "  %8.2f ms %7d rows  %s\n", timer.nsecsElapsed() / 1e6, rows,
+                         qPrintable(statement.sql.simplified().left(160)));
+        }
+    }
     return compared;
 }
 
