@@ -100,8 +100,14 @@ inline std::unique_ptr<RawReader> open_raw_reader(const AppContext& context)
 inline Timing time_raw_reads(RawReader& reader, const RecordedTiming& recorded)
 {
     int run = 0;
-    return time_runs([&] { reader.read_all(recorded.reads(run++ % int(recorded.runs.size()))); },
-                     int(recorded.runs.size()) - 1);
+    const int failed_before = reader.failed_reads;
+    const Timing timing = time_runs([&] { reader.read_all(recorded.reads(run++ % int(recorded.runs.size()))); },
+                                    int(recorded.runs.size()) - 1);
+    if (reader.failed_reads != failed_before) {
+        std::fprintf(stderr, "a recorded read failed when read again\n");
+        std::exit(1);
+    }
+    return timing;
 }
 
 // A read-write handle of its own on a database file, keyed with the program's page cache size, that runs
@@ -114,6 +120,11 @@ public:
         sqlite3_key(handle_, password.constData(), int(password.size()));
         sqlite3_busy_timeout(handle_, 5000);
         sqlite3_exec(handle_, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
+        // The key is derived at the first read: here, so that no timed run pays for it.
+        if (sqlite3_exec(handle_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "the raw writer cannot read %s\n", qPrintable(database_file));
+            std::exit(1);
+        }
     }
     ~RawWriter() { sqlite3_close(handle_); }
     RawWriter(const RawWriter&) = delete;
@@ -225,9 +236,9 @@ inline void add_compared(BenchTable& table, const QString& operation, const Comp
     const int count = big.writes ? int(last.size()) : big.program.read_count();
     if (count == 0)
         return;
-    const QString what = big.writes ? (count == 1 ? QStringLiteral("statement run") : QStringLiteral("statements run"))
+    const QString what = big.writes ? (count == 1 ? QStringLiteral("statement") : QStringLiteral("statements"))
                                     : (count == 1 ? QStringLiteral("read") : QStringLiteral("reads"));
-    table.add(QStringLiteral("  raw SQLCipher: its %1 %2 again").arg(count).arg(what), small.raw, big.raw);
+    table.add(QStringLiteral("  raw SQLCipher: the same %1 %2").arg(count).arg(what), small.raw, big.raw);
 }
 
 // What every window pays per handle it opens before its first row: the open and the key derivation, on a
