@@ -3,7 +3,7 @@
 // The program's context on a copied program folder, set up as the timing programs that open windows
 // need it: its paths and database password, the shared connection, the operator signed in; and the
 // statements that the program runs on it, recorded per timed run and run again through SQLCipher's C
-// interface as the baseline of a timing.
+// interface as the baseline of a timing (VELMORA_BENCH_STATEMENTS=1 lists the reads on stderr).
 
 #include "bench_common.h"
 #include "raw_read.h"
@@ -207,7 +207,8 @@ inline Compared compare_reads(RecordedStatements& recorded, RawReader& reader, c
     compared.raw = time_raw_reads(reader, compared.program);
     // VELMORA_BENCH_STATEMENTS=1 lists the reads of the last run with the time of one raw read of each.
     if (qEnvironmentVariableIntValue("VELMORA_BENCH_STATEMENTS")) {
-        for (const RecordedStatements::Statement& statement : compared.program.reads(int(compared.program.runs.size()) - 1)) {
+        const Statements reads = compared.program.reads(int(compared.program.runs.size()) - 1);
+        for (const RecordedStatements::Statement& statement : reads) {
             QElapsedTimer timer;
             timer.start();
             const int rows = reader.read_all(statement.sql.toUtf8(), statement.parameters);
