@@ -39,7 +39,7 @@ Qt::Alignment qt_alignment(int code)
 // A font of the grid's name and size, sized in the painter's unit (tenths of a millimetre).
 QFont report_font(const QString& name, int size, bool bold)
 {
-    QFont font = mapped_font(name, -1, bold);
+    QFont font = mapped_font(name, -1, bold, FontUse::Print);
     const double points = std::max(1, size) * points_per_grid_unit;
     font.setPixelSize(std::max(1, int(std::lround(points * tenth_mm_per_point))));
     return font;

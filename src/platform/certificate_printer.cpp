@@ -89,7 +89,7 @@ void QtCertificatePrinter::set_font(const QString& windows_name, int size, bool 
         return;
     // The painter works in device pixels with no scale, so a point size is resolved at the device's
     // resolution.
-    QFont font = mapped_font(windows_name, certificate_point_size(size), bold);
+    QFont font = mapped_font(windows_name, certificate_point_size(size), bold, FontUse::Print);
     painter_->setFont(QFont(font, printer_.get()));
 }
 

@@ -60,14 +60,15 @@ QString text_faithful_family(const QString& family)
 
 } // namespace
 
-QString mapped_font_family(const QString& windows_name)
+QString mapped_font_family(const QString& windows_name, FontUse use)
 {
-    return text_faithful_family(installed_family(windows_name));
+    const QString family = installed_family(windows_name);
+    return use == FontUse::Print ? text_faithful_family(family) : family;
 }
 
-QFont mapped_font(const QString& windows_name, int point_size, bool bold)
+QFont mapped_font(const QString& windows_name, int point_size, bool bold, FontUse use)
 {
-    const QString family = mapped_font_family(windows_name);
+    const QString family = mapped_font_family(windows_name, use);
     QFont font(family);
     // The fallback only serves characters the family lacks, so it needs no copy of its own.
     font.setFamilies(QStringList{family, cjk_sans});

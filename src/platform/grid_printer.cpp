@@ -31,7 +31,7 @@ int paint_grid_pages(QPrinter& printer, const GridPrintJob& job)
     if (grid_width * scale > page.width() && grid_width > 0)
         scale = page.width() / grid_width;
 
-    QFont body = mapped_font(QStringLiteral("宋体"), 9);
+    QFont body = mapped_font(QStringLiteral("宋体"), 9, false, FontUse::Print);
     body.setPointSizeF(9);
     painter.setFont(body);
     const QFontMetricsF body_metrics(body, &printer);
@@ -68,7 +68,7 @@ int paint_grid_pages(QPrinter& printer, const GridPrintJob& job)
     double top = page.top();
     if (!job.title.isEmpty()) {
         QFont title_font = mapped_font(job.title_font_name, job.title_font_size > 0 ? job.title_font_size : 12,
-                                       job.title_bold);
+                                       job.title_bold, FontUse::Print);
         painter.setFont(title_font);
         const double title_height = QFontMetricsF(title_font, &printer).height() * 1.8;
         painter.drawText(QRectF(page.left(), top, std::max(grid_width * scale, page.width() / 2), title_height),

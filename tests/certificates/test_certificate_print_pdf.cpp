@@ -194,7 +194,7 @@ void TestCertificatePrintPdf::workedExampleLandsAtItsPositions()
     // The wrapped lines start one line spacing of the print font lower, at the same left.
     QPrinter device(QPrinter::HighResolution);
     device.setOutputFormat(QPrinter::PdfFormat);
-    const QFont font(mapped_font(QStringLiteral("仿宋_GB2312"), 12, true), &device);
+    const QFont font(mapped_font(QStringLiteral("仿宋_GB2312"), 12, true, FontUse::Print), &device);
     const double spacing = QFontMetricsF(font, &device).lineSpacing() * 72.0 / device.resolution();
     QVERIFY(spacing > 12);
     const int spacing_tenths = qRound(spacing * 254.0 / 72.0);

@@ -37,7 +37,7 @@ bool is_misleading_alias(char16_t c)
 void draw_texts(QPaintDevice& device, const QStringList& texts, const QString& windows_name, bool bold)
 {
     QPainter painter(&device);
-    painter.setFont(QFont(mapped_font(windows_name, 12, bold), &device));
+    painter.setFont(QFont(mapped_font(windows_name, 12, bold, FontUse::Print), &device));
     const int spacing = painter.fontMetrics().lineSpacing() * 2;
     int top = spacing;
     for (const QString& text : texts) {
@@ -103,8 +103,10 @@ void TestFonts::cjkNamesDrawTheGlyphsOfNotoCjk()
     QFETCH(QString, noto);
     QFETCH(bool, bold);
     QVERIFY2(QFontDatabase::families().contains(noto), "fonts-noto-cjk is not installed");
-    const QFont mapped = mapped_font(windows_name, 12, bold);
-    QCOMPARE(QFontInfo(mapped).family(), mapped_font_family(windows_name));
+    // On the screen the Noto face itself draws; printing draws its copy.
+    QCOMPARE(QFontInfo(mapped_font(windows_name, 12, bold)).family(), noto);
+    const QFont mapped = mapped_font(windows_name, 12, bold, FontUse::Print);
+    QCOMPARE(QFontInfo(mapped).family(), mapped_font_family(windows_name, FontUse::Print));
     QVERIFY(QFontInfo(mapped).family() != noto);
     QCOMPARE(QFontInfo(mapped).bold(), bold);
     QFont original(noto, 12);

@@ -1,7 +1,8 @@
-// Timing of the list toolkit on big report lists: the sort of 10,000, 20,000 and 40,000 rows of ten
-// columns (write-back included) and the export of 20,000 rows of ten columns through the export window,
-// with its progress and a cancel half-way. The lists are built in memory; the program folders that
-// scripts/bench hands over are not used.
+// Times the list toolkit on shown report lists of ten columns, at 20,000 and at 40,000 rows side by side:
+// the fill, the sort by three columns (write-back included), the export through the export window (its
+// opening, the workbook written with its progress, its close) and a cancel at half-way, each from the
+// call or click to the last paint. The lists are built in memory: they read no database, so no raw read
+// stands beside them, and the program folders that scripts/bench hands over are not used.
 
 #include "bench_common.h"
 #include "bench_fakes.h"
@@ -20,6 +21,7 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+
 #include <cstdio>
 
 namespace {
@@ -55,63 +57,39 @@ QVector<QStringList> make_rows(int count)
     return rows;
 }
 
-void print_row(const QString& operation, int rows, const bench::Timing& timing, const QString& goal)
+struct Figures {
+    bench::Timing fill, sort_number, sort_name, sort_amount, export_list, cancel;
+    bool sorted = true, saved = true, cancel_clean = true;
+    int progress_changes = 0;
+};
+
+Figures time_size(int count)
 {
-    // A CJK character takes two cells on a terminal.
-    int width = 0;
-    for (const QChar c : operation)
-        width += c.unicode() >= 0x1100 ? 2 : 1;
-    const QString padded = operation + QString(std::max(0, 34 - width), u' ');
-    std::printf("%s | %7d | %9.1f %9.1f | %s\n", qPrintable(padded), rows, timing.median_ms, timing.p95_ms,
-                qPrintable(goal));
-}
+    Figures figures;
+    const QVector<QStringList> rows = make_rows(count);
+    QWidget host;
+    host.resize(1000, 600);
+    auto* list = new ReportListWidget(QStringLiteral("超级列表框"), &host);
+    list->set_columns(columns());
+    list->resize(1000, 600);
+    host.show();
+    bench::settle_paints();
 
-} // namespace
+    figures.fill = bench::time_runs([&] { list->set_rows(rows); }, 5, [&] { list->clear_rows(); });
+    // Sort by 税票号码 (text), by 纳税人名称 (Chinese text) and by 金额 (number), the list refilled first.
+    auto sort = [&](int column, int type) {
+        return bench::time_runs(
+            [&] { figures.sorted = sort_report_list(list, column, true, false, type) == "排序完成" && figures.sorted; },
+            5, [&] {
+                list->set_rows(rows);
+                bench::settle_paints();
+            });
+    };
+    figures.sort_number = sort(3, 10);
+    figures.sort_name = sort(6, 10);
+    figures.sort_amount = sort(7, 6);
+    list->set_rows(rows);
 
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    std::printf("bench_listkit: build type %s, Qt %s (median and p95 of 5 runs, ms)\n", VELMORA_BUILD_TYPE,
-                qVersion());
-    std::printf("%-34s | %7s | %9s %9s | %s\n", "operation", "rows", "median", "p95", "goal");
-    std::printf("%s\n", QByteArray(90, '-').constData());
-
-    // Sort by 税票号码 (text), by 纳税人名称 (Chinese text) and by 金额 (number), write-back included.
-    QVector<double> sort_medians;
-    for (int count : {10000, 20000, 40000}) {
-        const QVector<QStringList> rows = make_rows(count);
-        ReportListWidget list("超级列表框");
-        list.set_columns(columns());
-        list.resize(1000, 600);
-        list.show();
-        const bench::Timing fill = bench::time_runs([&] { list.set_rows(rows); }, 5, [&] { list.clear_rows(); });
-        print_row("fill the list in one batch", count, fill, "");
-        for (const auto& [column, type, label] : {std::tuple{3, 10, "sort by 税票号码"},
-                                                 std::tuple{6, 10, "sort by 纳税人名称"},
-                                                 std::tuple{7, 6, "sort by 金额 as numbers"}}) {
-            QString result;
-            const bench::Timing timing = bench::time_runs(
-                [&] { result = sort_report_list(&list, column, true, false, type); }, 5,
-                [&] {
-                    list.set_rows(rows);
-                    QCoreApplication::processEvents();
-                });
-            if (result != "排序完成")
-                std::printf("  sort failed: %s\n", qPrintable(result));
-            print_row(QString::fromUtf8(label), count, timing, count == 20000 ? "< 300 ms" : "");
-            if (column == 3)
-                sort_medians << timing.median_ms;
-        }
-    }
-    if (sort_medians.size() == 3) {
-        auto growth = [](double from, double to, double n) {
-            return to / from / (2.0 * std::log2(2 * n) / std::log2(n));
-        };
-        std::printf("growth of the sort by 税票号码, measured / n log n: 10k->20k %.2f, 20k->40k %.2f\n",
-                    growth(sort_medians[0], sort_medians[1], 10000), growth(sort_medians[1], sort_medians[2], 20000));
-    }
-
-    // Export of 20,000 x 10 through the export window.
     QTemporaryDir work;
     bench::ScriptedSaveDialog dialogs;
     // Yes to a question, OK to any other box.
@@ -122,50 +100,87 @@ int main(int argc, char** argv)
     context.services.dialogs = &dialogs;
     context.services.messages = &messages;
     context.services.shell = &shell;
-    const int export_rows = 20000;
-    const QVector<QStringList> rows = make_rows(export_rows);
-    QWidget host;
-    ReportListWidget* list = new ReportListWidget("超级列表框", &host);
-    list->set_columns(columns());
-    list->set_rows(rows);
-    host.show();
 
+    // The export window opened, 导出 clicked, the workbook written, the window closed.
     int run = 0;
-    int progress_steps = 0;
-    bool saved = true;
-    const bench::Timing export_timing = bench::time_runs([&] {
-        dialogs.answer = work.filePath(QString("export%1.xlsx").arg(run++));
-        messages.last.clear();
-        if (!open_list_export(context, &host, list))
-            return;
-        auto* window = host.findChild<ListExportWindow*>();
-        QObject::connect(window->findChild<QProgressBar*>("进度条1"), &QProgressBar::valueChanged,
-                         [&] { ++progress_steps; });
-        window->findChild<QPushButton*>("导出按钮")->click();
-        saved = saved && messages.last == "项目导出操作完成" && QFileInfo(dialogs.answer).size() > 0;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    });
-    print_row("export 10 columns to .xlsx", export_rows, export_timing, "< 2000 ms");
-    std::printf("  saved every run: %s; progress changes per export: %d\n", saved ? "yes" : "NO",
-                progress_steps / std::max(1, export_timing.runs));
-
-    // Cancel half-way: 取消 pressed when the progress reaches 50.
-    dialogs.answer = work.filePath("cancelled.xlsx");
-    QElapsedTimer cancel_timer;
-    double cancelled_after_ms = 0;
-    if (open_list_export(context, &host, list)) {
-        auto* window = host.findChild<ListExportWindow*>();
-        auto* cancel = window->findChild<QPushButton*>("取消按钮");
-        QObject::connect(window->findChild<QProgressBar*>("进度条1"), &QProgressBar::valueChanged, [&](int value) {
-            if (value == 50)
-                cancel->click();
+    figures.export_list = bench::time_runs(
+        [&] {
+            if (!open_list_export(context, &host, list)) {
+                figures.saved = false;
+                return;
+            }
+            auto* window = host.findChild<ListExportWindow*>();
+            QObject::connect(window->findChild<QProgressBar*>("进度条1"), &QProgressBar::valueChanged,
+                             [&] { ++figures.progress_changes; });
+            window->findChild<QPushButton*>("导出按钮")->click();
+        },
+        5, [&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            if (run > 0)
+                figures.saved = figures.saved && messages.last == "项目导出操作完成" && QFileInfo(dialogs.answer).size() > 0;
+            dialogs.answer = work.filePath(QStringLiteral("export%1.xlsx").arg(run++));
+            messages.last.clear();
         });
-        cancel_timer.start();
-        window->findChild<QPushButton*>("导出按钮")->click();
-        cancelled_after_ms = cancel_timer.nsecsElapsed() / 1e6;
-    }
-    std::printf("  cancel at 50%%: ended after %.1f ms, file written: %s, flags cleared: %s\n", cancelled_after_ms,
-                QFileInfo::exists(dialogs.answer) ? "YES" : "no",
-                !context.state.export_running && !context.state.export_cancel_requested ? "yes" : "NO");
+    figures.saved = figures.saved && messages.last == "项目导出操作完成" && QFileInfo(dialogs.answer).size() > 0;
+    figures.progress_changes /= 6;
+
+    // 取消 pressed when the progress reaches 50: the time until the window is closed and painted over.
+    int cancels = 0;
+    figures.cancel = bench::time_runs(
+        [&] {
+            if (!open_list_export(context, &host, list)) {
+                figures.cancel_clean = false;
+                return;
+            }
+            auto* window = host.findChild<ListExportWindow*>();
+            auto* cancel = window->findChild<QPushButton*>("取消按钮");
+            QObject::connect(window->findChild<QProgressBar*>("进度条1"), &QProgressBar::valueChanged,
+                             [cancel](int value) {
+                                 if (value == 50)
+                                     cancel->click();
+                             });
+            window->findChild<QPushButton*>("导出按钮")->click();
+        },
+        5, [&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            if (cancels++ > 0)
+                figures.cancel_clean = figures.cancel_clean && !QFileInfo::exists(dialogs.answer) &&
+                                       !context.state.export_running && !context.state.export_cancel_requested;
+            dialogs.answer = work.filePath(QStringLiteral("cancelled%1.xlsx").arg(run++));
+        });
+    figures.cancel_clean = figures.cancel_clean && !QFileInfo::exists(dialogs.answer);
+    return figures;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    bench::use_offscreen_by_default();
+    QApplication app(argc, argv);
+    std::printf("bench_listkit: build type %s, Qt %s\n", VELMORA_BUILD_TYPE, qVersion());
+    const int small_rows = 20000;
+    const int big_rows = 40000;
+    const Figures small = time_size(small_rows);
+    const Figures big = time_size(big_rows);
+
+    // Twice the rows: n log n grows by 2 log(2n) / log(n).
+    const QString n_log_n = QStringLiteral("n log n: %1x").arg(2.0 * std::log2(2.0 * small_rows) / std::log2(small_rows), 0, 'f', 2);
+    bench::BenchTable table(QStringLiteral("List toolkit on a shown list of ten columns, call or click to last paint"));
+    table.add(QStringLiteral("fill the list in one batch"), small.fill, big.fill, QStringLiteral("linear: 2x"));
+    table.add(QStringLiteral("sort by 税票号码"), small.sort_number, big.sort_number,
+              QStringLiteral("< 300 at 20k; ") + n_log_n);
+    table.add(QStringLiteral("sort by 纳税人名称"), small.sort_name, big.sort_name,
+              QStringLiteral("< 300 at 20k; ") + n_log_n);
+    table.add(QStringLiteral("sort by 金额 as numbers"), small.sort_amount, big.sort_amount,
+              QStringLiteral("< 300 at 20k; ") + n_log_n);
+    table.add(QStringLiteral("导出: window, 导出 clicked, .xlsx written"), small.export_list, big.export_list,
+              QStringLiteral("< 2000 at 20k"));
+    table.add(QStringLiteral("导出 with 取消 at 50%"), small.cancel, big.cancel);
+    table.print(QStringLiteral("20k rows"), QStringLiteral("40k rows"));
+    std::printf("every sort done: %s; every export saved: %s (progress changes per export %d / %d); "
+                "every cancel left no file and cleared the flags: %s\n",
+                small.sorted && big.sorted ? "yes" : "NO", small.saved && big.saved ? "yes" : "NO",
+                small.progress_changes, big.progress_changes, small.cancel_clean && big.cancel_clean ? "yes" : "NO");
     return 0;
 }

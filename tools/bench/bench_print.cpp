@@ -1,8 +1,10 @@
-// Times the certificate print on the initial and on the big program folder, side by side:
+// Times the certificate print on both program folders, side by side:
 //   bench_print --small DIR --big DIR
 // 打印 runs through the program's own printer into a PDF file (the [printer] pdf_file setting), from the
-// click to the stored certificate on view; the first print of a run (fonts loaded, first positions read)
-// is shown apart from the later ones. Also wrap_text on a text of 100,000 characters. Runs offscreen.
+// click to the last paint of the stored certificate on view; the first print of a run (fonts loaded,
+// first positions read) is the cold run, shown apart. Beside it the raw SQLCipher read of the reads that
+// the print ran (recorded from the form's handles and the shared connection), in the same run. Also
+// wrap_text on texts of 100,000 and 1,000,000 characters. Runs offscreen.
 
 #include "bench_certificate_steps.h"
 #include "bench_common.h"
@@ -23,7 +25,8 @@
 namespace {
 
 struct Figures {
-    bench::Timing first, later, open;
+    bench::Compared print;
+    bench::Timing key;
 };
 
 Figures time_folder(const QString& source)
@@ -44,24 +47,24 @@ Figures time_folder(const QString& source)
     // Unused receipt forms of their own, so that every timed print is stored.
     bench::stock_receipt_forms(context.shared_connection, QStringLiteral("8"), 20);
 
+    bench::RecordedStatements recorded;
+    bench::record_statements(context, recorded);
+    const auto reader = bench::open_raw_reader(context);
+
     CertificateForm form(context);
     form.show();
-    QCoreApplication::processEvents();
+    bench::settle_paints();
     int typed = 0;
-    auto type_new_certificate = [&] { bench::type_new_certificate(form, QStringLiteral("PRINT%1").arg(++typed)); };
-    auto click = [&] {
-        form.print_button()->click();
-        if (form.is_editing())
-            std::fprintf(stderr, "  (the print did not end in the stored view)\n");
-    };
     Figures figures;
-    figures.first = bench::time_runs(click, 1, type_new_certificate);
-    figures.later = bench::time_runs(click, 5, type_new_certificate);
-    // The part of every print that opens the window database for the positions (the key derivation).
-    figures.open = bench::time_runs([&] {
-        Database positions;
-        context.open_window_database(positions);
-    });
+    figures.print = bench::compare_reads(
+        recorded, *reader,
+        [&] {
+            form.print_button()->click();
+            if (form.is_editing())
+                std::fprintf(stderr, "  (the print did not end in the stored view)\n");
+        },
+        [&] { bench::type_new_certificate(form, QStringLiteral("PRINT%1").arg(++typed)); });
+    figures.key = bench::time_handle_opening(context);
     return figures;
 }
 
@@ -73,26 +76,33 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const bench::Folders folders = bench::start_folder_bench("bench_print", app.arguments());
 
-    const Figures initial = time_folder(folders.small);
+    const Figures small = time_folder(folders.small);
     const Figures big = time_folder(folders.big);
-    bench::BenchTable table(QStringLiteral("打印 into a PDF, click to stored view, initial database vs 25,000 certificates"));
-    table.add(QStringLiteral("first 打印 of the run (1 run)"), initial.first, big.first, QStringLiteral("< 200"));
-    table.add(QStringLiteral("later 打印"), initial.later, big.later, QStringLiteral("< 200"));
-    table.add(QStringLiteral("of which: opening the window database"), initial.open, big.open);
+    bench::BenchTable table(QStringLiteral("打印 into a PDF, click to the last paint of the stored view"));
+    bench::add_compared(table, QStringLiteral("打印 (checks, positions, print, store)"), small.print, big.print,
+                        QStringLiteral("< 200"));
+    table.add(QStringLiteral("  raw SQLCipher: one handle opened and keyed"), small.key, big.key);
     table.print();
 
-    // wrap_text on 100,000 characters: Chinese, words, blanks, marks and line breaks mixed.
+    // wrap_text on 100,000 and 1,000,000 characters: Chinese, words, blanks, marks and line breaks mixed.
     const QString piece = QStringLiteral("二手车交易（示范）abc defghijklmn，“引号”\r\n12345 。");
-    QString text;
-    while (text.size() < 100000)
-        text += piece;
-    text.truncate(100000);
+    auto text_of = [&piece](int characters) {
+        QString text;
+        while (text.size() < characters)
+            text += piece;
+        text.truncate(characters);
+        return text;
+    };
+    const QString short_text = text_of(100000);
+    const QString long_text = text_of(1000000);
+    bench::BenchTable wrapping(QStringLiteral("wrap_text"));
     qsizetype length = 0;
-    const bench::Timing wide = bench::time_runs([&] { length = wrap_text(text, 20).size(); });
-    const bench::Timing narrow = bench::time_runs([&] { length = wrap_text(text, 4).size(); });
-    bench::BenchTable wrapping(QStringLiteral("wrap_text on 100,000 characters"));
-    wrapping.add(QStringLiteral("width 20 / width 4"), wide, narrow, QStringLiteral("linear"));
-    wrapping.print(QStringLiteral("W=20"), QStringLiteral("W=4"));
-    std::printf("(%lld characters out)\n", static_cast<long long>(length));
+    for (const int width : {20, 4}) {
+        const bench::Timing on_short = bench::time_runs([&] { length += wrap_text(short_text, width).size(); });
+        const bench::Timing on_long = bench::time_runs([&] { length += wrap_text(long_text, width).size(); });
+        wrapping.add(QStringLiteral("width %1").arg(width), on_short, on_long, QStringLiteral("linear: 10x"));
+    }
+    wrapping.print(QStringLiteral("100k ch"), QStringLiteral("1M ch"));
+    std::printf("(%lld characters out in all)\n", static_cast<long long>(length));
     return 0;
 }

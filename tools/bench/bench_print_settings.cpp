@@ -1,8 +1,11 @@
-// Timing of the print settings: the arithmetic of the formula columns (as the report computes one custom
-// cell per printed row), the formula test on a deeply nested formula, and the settings window on a wide,
-// long report list (its creation reads the column titles only; 打印预览 checks, stores and assembles the
-// job). The lists are built in memory and the settings go to a temporary folder; the program folders that
-// scripts/bench hands over are not used.
+// Times the print settings, each at two sizes side by side with the growth ratio: the arithmetic of the
+// formula columns (as the report computes one custom cell per printed row) on 100,000 and 1,000,000 cells,
+// the formula test on 100,000 and 1,000,000 nested brackets, and the settings window on a shown report
+// list of 200 columns and 20,000 or 40,000 rows, from the call or click to the last paint (its opening
+// reads the column titles only; 打印预览 checks, stores and assembles the job, handed here to a counter in
+// place of the report build). The lists are built in memory and read no database, so no raw read stands
+// beside them; the settings go to a temporary folder; the program folders that scripts/bench hands over
+// are not used.
 
 #include "bench_common.h"
 #include "bench_fakes.h"
@@ -24,47 +27,35 @@
 
 namespace {
 
-void print_row(const QString& operation, int count, const bench::Timing& timing, const QString& goal)
+bench::Timing time_cells(int cells, double& sum)
 {
-    std::printf("%-44s | %8d | %9.2f %9.2f | %s\n", qPrintable(operation), count, timing.median_ms, timing.p95_ms,
-                qPrintable(goal));
-}
-
-} // namespace
-
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    std::printf("bench_print_settings: build type %s, Qt %s (median and p95 of 5 runs, ms)\n", VELMORA_BUILD_TYPE,
-                qVersion());
-    std::printf("%-44s | %8s | %9s %9s | %s\n", "operation", "count", "median", "p95", "goal");
-    std::printf("%s\n", QByteArray(96, '-').constData());
-
     // One custom cell per printed row: the formula with the row's texts in place of its references.
-    const int cells = 100000;
     QStringList substituted;
     substituted.reserve(cells);
     for (int i = 0; i < cells; ++i)
         substituted << QStringLiteral("(%1.5+%2)*0.1-%3/4").arg(i).arg(i % 97).arg(i % 13 + 1);
-    double sum = 0;
-    const bench::Timing cells_timing = bench::time_runs([&] {
+    return bench::time_runs([&] {
         sum = 0;
         for (const QString& text : substituted)
             sum += evaluate_arithmetic(text).value_or(0);
     });
-    print_row("evaluate_arithmetic, one cell per row", cells, cells_timing, "< 150 ms");
-    std::printf("  sum of the cells: %.1f\n", sum);
+}
 
-    const int depth = 100000;
+bench::Timing time_nested(int depth, bool& valid)
+{
     const QString nested = QString(depth, u'(') + QStringLiteral("[金额]*2") + QString(depth, u')');
-    bool valid = false;
-    const bench::Timing nested_timing = bench::time_runs([&] { valid = formula_is_valid(nested); });
-    print_row("formula test, 100,000 nested brackets", depth, nested_timing, "< 100 ms");
-    std::printf("  valid: %s\n", valid ? "yes" : "NO");
+    return bench::time_runs([&] { valid = formula_is_valid(nested) && valid; });
+}
 
-    // The settings window on a list of 200 columns and 40,000 rows.
-    QTemporaryDir settings_folder;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_folder.path());
+struct WindowFigures {
+    bench::Timing open, preview;
+    int jobs = 0;
+    QString last_message;
+};
+
+// The settings window on a shown list of 200 columns and `rows` rows.
+WindowFigures time_window(int rows)
+{
     bench::QuietMessages messages{MessageAnswer::Ok, bench::QuietMessages::Echo::silent};
     QtWindowList windows;
     AppContext context;
@@ -72,12 +63,12 @@ int main(int argc, char** argv)
     context.services.window_list = &windows;
 
     QWidget holder;
+    holder.resize(1000, 600);
     auto* list = new ReportListWidget(QStringLiteral("超级列表框"), &holder);
     QVector<ReportColumn> columns;
     for (int c = 0; c < 200; ++c)
         columns.append({QStringLiteral("第%1列").arg(c + 1), 80, c % 3});
     list->set_columns(columns);
-    const int rows = 40000;
     QVector<QStringList> data(rows);
     for (int r = 0; r < rows; ++r) {
         QStringList row;
@@ -86,20 +77,66 @@ int main(int argc, char** argv)
         data[r] = row;
     }
     list->set_rows(data);
+    list->resize(1000, 600);
     holder.show();
+    bench::settle_paints();
 
-    int jobs = 0;
-    const bench::Timing open_timing = bench::time_runs([&] {
-        open_print_settings(context, &holder, list);
-        auto* window = qobject_cast<PrintSettingsWindow*>(context.state.print_settings_window.data());
-        window->set_report_builder([&jobs](const PrintJob&) { ++jobs; });
-    });
-    print_row("open the settings window, 200 columns", rows, open_timing, "< 300 ms");
+    WindowFigures figures;
+    // Every run opens the window as the first one does: the one of the run before is closed and deleted.
+    auto close_window = [&] {
+        if (QWidget* open = context.state.print_settings_window)
+            open->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        bench::settle_paints();
+    };
+    figures.open = bench::time_runs(
+        [&] {
+            open_print_settings(context, &holder, list);
+            auto* window = qobject_cast<PrintSettingsWindow*>(context.state.print_settings_window.data());
+            window->set_report_builder([&figures](const PrintJob&) { ++figures.jobs; });
+        },
+        5, close_window);
 
     QPushButton* preview = context.state.print_settings_window->findChild<QPushButton*>(QStringLiteral("打印预览"));
-    const bench::Timing preview_timing = bench::time_runs([&] { preview->click(); });
-    print_row("打印预览: checks, store and job, 200 columns", rows, preview_timing, "< 100 ms");
-    std::printf("  jobs handed to the builder: %d of 5; messages: %s\n", jobs,
-                messages.last.isEmpty() ? "none" : qPrintable(messages.last));
+    figures.preview = bench::time_runs([&] { preview->click(); });
+    figures.last_message = messages.last;
+    close_window();
+    return figures;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    bench::use_offscreen_by_default();
+    QApplication app(argc, argv);
+    std::printf("bench_print_settings: build type %s, Qt %s\n", VELMORA_BUILD_TYPE, qVersion());
+    QTemporaryDir settings_folder;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_folder.path());
+
+    double small_sum = 0;
+    double big_sum = 0;
+    const bench::Timing small_cells = time_cells(100000, small_sum);
+    const bench::Timing big_cells = time_cells(1000000, big_sum);
+    bool valid = true;
+    const bench::Timing small_nested = time_nested(100000, valid);
+    const bench::Timing big_nested = time_nested(1000000, valid);
+    bench::BenchTable formulas(QStringLiteral("Formula columns"));
+    formulas.add(QStringLiteral("evaluate_arithmetic, one cell per row"), small_cells, big_cells,
+                 QStringLiteral("< 150 at 100k; linear: 10x"));
+    formulas.add(QStringLiteral("formula test, nested brackets"), small_nested, big_nested,
+                 QStringLiteral("< 100 at 100k; linear: 10x"));
+    formulas.print(QStringLiteral("100k"), QStringLiteral("1M"));
+    std::printf("sums of the cells: %.1f / %.1f; nested formulas valid: %s\n", small_sum, big_sum, valid ? "yes" : "NO");
+
+    const WindowFigures small = time_window(20000);
+    const WindowFigures big = time_window(40000);
+    bench::BenchTable window(QStringLiteral("Print settings window on a shown list of 200 columns, to the last paint"));
+    window.add(QStringLiteral("open the settings window"), small.open, big.open, QStringLiteral("< 300"));
+    window.add(QStringLiteral("打印预览: checks, store and job"), small.preview, big.preview, QStringLiteral("< 100"));
+    window.print(QStringLiteral("20k rows"), QStringLiteral("40k rows"));
+    std::printf("jobs handed to the builder: %d / %d of 6; messages: %s / %s\n", small.jobs, big.jobs,
+                small.last_message.isEmpty() ? "none" : qPrintable(small.last_message),
+                big.last_message.isEmpty() ? "none" : qPrintable(big.last_message));
     return 0;
 }

@@ -1,10 +1,14 @@
-// Times the reference grids on the initial and on the big program folder (5,000 taxpayers), side by side:
+// Times the reference grids on both program folders, side by side:
 //   bench_reference --small DIR --big DIR
-// Every folder is copied first, so the cached folders stay as they were. Runs offscreen.
+// Every timing runs from the click to the last paint of the shown window; beside each the raw SQLCipher
+// run of the statements that the window ran (recorded from its handles), in the same run: the reads read
+// again for a grid that loads, every statement run again for a save. Every folder is copied first, so the
+// cached folders stay as they were. Runs offscreen.
 
 #include "bench_common.h"
 #include "bench_fakes.h"
 #include "bench_program.h"
+#include "raw_read.h"
 
 #include "core/app_context.h"
 #include "reference/frequent_taxpayer_window.h"
@@ -13,47 +17,30 @@
 #include "widgets/reference_grid.h"
 
 #include <QApplication>
-
-#include <sqlcipher/sqlite3.h>
+#include <QPushButton>
 
 #include <memory>
 
 namespace {
 
 struct Figures {
-    bench::Timing open_flags, save_flags, raw_read, raw_update, open_types, open_items;
+    bench::Compared open_flags, save_flags, open_types, open_items;
+    bench::Timing key;
     int taxpayers = 0;
 };
 
-// The raw SQLCipher work of the same rows: every taxpayer read, or every flag written in one transaction.
-void raw_taxpayers(const AppContext& context, bool update)
+// Opening a window of type W, shown, from its creation to its last paint.
+template <typename W>
+bench::Compared compare_opening(AppContext& context, bench::RecordedStatements& recorded, bench::RawReader& reader,
+                                std::unique_ptr<W>& window)
 {
-    sqlite3* handle = nullptr;
-    sqlite3_open_v2(context.paths.database_file().toUtf8().constData(), &handle, SQLITE_OPEN_READWRITE, nullptr);
-    sqlite3_key(handle, context.database_password.constData(), int(context.database_password.size()));
-    sqlite3_stmt* statement = nullptr;
-    if (!update) {
-        sqlite3_prepare_v2(handle, "select * from 客户 order by 纳税人代码", -1, &statement, nullptr);
-        while (sqlite3_step(statement) == SQLITE_ROW)
-            sqlite3_column_text(statement, 1);
-    } else {
-        std::vector<qint64> ids;
-        sqlite3_prepare_v2(handle, "select ID from 客户", -1, &statement, nullptr);
-        while (sqlite3_step(statement) == SQLITE_ROW)
-            ids.push_back(sqlite3_column_int64(statement, 0));
-        sqlite3_finalize(statement);
-        sqlite3_exec(handle, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        sqlite3_prepare_v2(handle, "update 客户 set 状态 = ? where ID = ?", -1, &statement, nullptr);
-        for (const qint64 id : ids) {
-            sqlite3_bind_text(statement, 1, "1", -1, SQLITE_STATIC);
-            sqlite3_bind_int64(statement, 2, id);
-            sqlite3_step(statement);
-            sqlite3_reset(statement);
-        }
-        sqlite3_exec(handle, "COMMIT", nullptr, nullptr, nullptr);
-    }
-    sqlite3_finalize(statement);
-    sqlite3_close(handle);
+    return bench::compare_reads(
+        recorded, reader,
+        [&] {
+            window = std::make_unique<W>(context);
+            window->show();
+        },
+        [&] { window.reset(); });
 }
 
 Figures time_folder(const QString& source)
@@ -64,24 +51,34 @@ Figures time_folder(const QString& source)
     AppContext context;
     context.services.messages = &messages;
     bench::point_at_program_folder(context, scratch.path());
+    bench::RecordedStatements recorded;
+    bench::record_statements(context, recorded);
+    const auto reader = bench::open_raw_reader(context);
+    bench::RawWriter writer(context.paths.database_file(), context.database_password);
 
     Figures figures;
+    figures.key = bench::time_handle_opening(context);
     std::unique_ptr<FrequentTaxpayerWindow> flags;
-    figures.open_flags = bench::time_runs([&] { flags = std::make_unique<FrequentTaxpayerWindow>(context); }, 5,
-                                          [&] { flags.reset(); });
+    figures.open_flags = compare_opening(context, recorded, *reader, flags);
     figures.taxpayers = flags->grid()->data_row_count();
     bool tick = true;
-    figures.save_flags = bench::time_runs([&] { flags->save_flags(); }, 5, [&] {
-        ReferenceGrid& grid = *flags->grid();
-        for (int row = 1; row < grid.rowCount(); ++row)
-            grid.set_checked(row, 3, tick);
-        tick = !tick;
-    });
+    figures.save_flags = bench::compare_replay(
+        recorded, writer, [&] { flags->findChild<QPushButton*>(QStringLiteral("按钮1"))->click(); },
+        [&] {
+            // Every flag changes, so every run writes every row.
+            ReferenceGrid& grid = *flags->grid();
+            for (int row = 1; row < grid.rowCount(); ++row)
+                grid.set_checked(row, 3, tick);
+            tick = !tick;
+        });
     flags.reset();
-    figures.raw_read = bench::time_runs([&] { raw_taxpayers(context, false); });
-    figures.raw_update = bench::time_runs([&] { raw_taxpayers(context, true); });
-    figures.open_types = bench::time_runs([&] { RegistrationTypeWindow window(context); });
-    figures.open_items = bench::time_runs([&] { TaxItemTableWindow window(context); });
+
+    std::unique_ptr<RegistrationTypeWindow> types;
+    figures.open_types = compare_opening(context, recorded, *reader, types);
+    types.reset();
+    std::unique_ptr<TaxItemTableWindow> items;
+    figures.open_items = compare_opening(context, recorded, *reader, items);
+    items.reset();
     return figures;
 }
 
@@ -93,16 +90,22 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const bench::Folders folders = bench::start_folder_bench("bench_reference", app.arguments());
 
-    const Figures initial = time_folder(folders.small);
+    const Figures small = time_folder(folders.small);
     const Figures big = time_folder(folders.big);
 
-    bench::BenchTable table(QStringLiteral("Reference grids, initial database vs %1 taxpayers").arg(big.taxpayers));
-    table.add(QStringLiteral("常用纳税人设置 opening (load)"), initial.open_flags, big.open_flags, QStringLiteral("< 500"));
-    table.add(QStringLiteral("保存设置 (every flag)"), initial.save_flags, big.save_flags, QStringLiteral("< 1000"));
-    table.add(QStringLiteral("raw SQLCipher read of every taxpayer"), initial.raw_read, big.raw_read);
-    table.add(QStringLiteral("raw SQLCipher update of every flag"), initial.raw_update, big.raw_update);
-    table.add(QStringLiteral("经济类型库设置 opening"), initial.open_types, big.open_types, QStringLiteral("< 100"));
-    table.add(QStringLiteral("税种品目税率表 opening"), initial.open_items, big.open_items, QStringLiteral("< 100"));
+    bench::BenchTable table(QStringLiteral("Reference grids, %1 and %2 taxpayers, click to last paint")
+                                .arg(small.taxpayers)
+                                .arg(big.taxpayers));
+    // Every opening below, and 保存设置, opens one window database of its own.
+    table.add(QStringLiteral("raw SQLCipher: one handle opened and keyed"), small.key, big.key);
+    bench::add_compared(table, QStringLiteral("常用纳税人设置 opening, shown (load)"), small.open_flags,
+                        big.open_flags, QStringLiteral("< 500"));
+    bench::add_compared(table, QStringLiteral("保存设置 (handle reopened, every flag changed)"), small.save_flags, big.save_flags,
+                        QStringLiteral("< 1000"));
+    bench::add_compared(table, QStringLiteral("经济类型库设置 opening, shown"), small.open_types, big.open_types,
+                        QStringLiteral("< 100"));
+    bench::add_compared(table, QStringLiteral("税种品目税率表 opening, shown"), small.open_items, big.open_items,
+                        QStringLiteral("< 100"));
     table.print();
     return 0;
 }

@@ -1,6 +1,9 @@
-// Times the report build on a big list: 20,000 rows x 10 columns with a serial column, a formula
-// column, a statistics row and footer rows at the page breaks, built and paged (goal: under 2 s).
-//   bench_report [--small DIR --big DIR]   (the folders are not used: the report reads no database)
+// Times the report build of a shown list at 20,000 and at 40,000 rows of 10 columns side by side, with a
+// serial column, a formula column, a statistics row and footer rows at the page breaks: its steps one by
+// one, the whole build as 打印预览 runs it (its document kept, and again with the program's preview window
+// up to its last paint), one page painted and every page into a PDF.
+//   bench_report [--small DIR --big DIR]   (the folders are not used: the report reads no database, so no
+//   raw read stands beside it)
 // Runs offscreen.
 
 #include "bench_common.h"
@@ -26,8 +29,6 @@
 
 namespace {
 
-constexpr int row_count = 20000;
-
 // Keeps the document of the last preview instead of opening a window.
 class KeptPreview : public ReportPreviewService {
 public:
@@ -51,7 +52,7 @@ QVector<ReportColumn> big_columns()
             {"税额", 60, 2},     {"说明", 60, 0}};
 }
 
-QVector<QStringList> big_rows()
+QVector<QStringList> big_rows(int row_count)
 {
     QVector<QStringList> rows;
     rows.reserve(row_count);
@@ -92,52 +93,70 @@ PrintJob big_job(QWidget* window, ReportListWidget* list, const QStringList* sto
     return job;
 }
 
-void print_line(const char* operation, const bench::Timing& timing, const char* goal = "")
+struct Figures {
+    bench::Timing read, table, paging, whole, preview, first_page, pdf;
+    int grid_rows = 0, grid_columns = 0, pages = 0, table_width = 0;
+};
+
+// Closes every open preview and deletes it and its host, so that the next build starts as the first.
+void close_previews()
 {
-    std::printf("%-44s | %9.2f %9.2f | %s\n", operation, timing.median_ms, timing.p95_ms, goal);
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && window->windowTitle() == report_preview_title)
+            window->close();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    bench::settle_paints();
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+Figures time_size(int row_count)
 {
-    QApplication app(argc, argv);
-    std::printf("bench_report: build type %s, Qt %s, %d rows x 10 columns, serial, formula, statistics, "
-                "footers (median and p95 of 5 runs, ms)\n",
-                VELMORA_BUILD_TYPE, qVersion(), row_count);
-
     // OK to every box; every box is reported.
     bench::QuietMessages messages{MessageAnswer::Ok};
-    KeptPreview previews;
-    NoWindows windows;
+    KeptPreview kept_previews;
+    NoWindows no_windows;
     AppContext context;
     context.services.messages = &messages;
-    context.services.report_preview = &previews;
-    context.services.window_list = &windows;
+    context.services.report_preview = &kept_previews;
+    context.services.window_list = &no_windows;
 
     QWidget window;
+    window.resize(1000, 600);
     auto* list = new ReportListWidget(QStringLiteral("超级列表框"), &window);
     list->set_columns(big_columns());
-    list->set_rows(big_rows());
+    list->set_rows(big_rows(row_count));
+    list->resize(1000, 600);
+    window.show();
+    bench::settle_paints();
     const QStringList store{QStringLiteral("合计"), QStringLiteral("[金额]+[税额]*2")};
     const PrintJob job = big_job(&window, list, &store);
 
+    Figures figures;
     ReportSource source;
-    const bench::Timing read = bench::time_runs([&] { source = read_report_source(ReportList(list)); });
+    figures.read = bench::time_runs([&] { source = read_report_source(ReportList(list)); });
 
     ReportGrid grid;
-    const bench::Timing table = bench::time_runs([&] {
+    figures.table = bench::time_runs([&] {
         grid.load_table(table_template());
-        const int width = build_report_table(grid, source, job, {});
-        apply_job_page(grid, job, apply_paper(grid, job.paper, job.orientation), width);
+        figures.table_width = build_report_table(grid, source, job, {});
+        apply_job_page(grid, job, apply_paper(grid, job.paper, job.orientation), figures.table_width);
     });
 
     ReportLayout layout;
-    const bench::Timing paging = bench::time_runs([&] { layout = layout_report(grid); });
+    figures.paging = bench::time_runs([&] { layout = layout_report(grid); });
 
-    const bench::Timing whole = bench::time_runs([&] { build_list_report(context, nullptr, job); });
+    // The whole build as 打印预览 runs it, its preview kept in place of a window.
+    figures.whole = bench::time_runs([&] { build_list_report(context, nullptr, job); }, 5, close_previews);
 
-    const bench::Timing first_page = bench::time_runs([&] {
+    // The same with the program's preview window, to the last paint of its first page on view.
+    QtReportPreviewService previews;
+    QtWindowList windows;
+    context.services.report_preview = &previews;
+    context.services.window_list = &windows;
+    figures.preview = bench::time_runs([&] { build_list_report(context, nullptr, job); }, 5, close_previews);
+    close_previews();
+
+    figures.first_page = bench::time_runs([&] {
         QImage image(842, 595, QImage::Format_RGB32);
         image.fill(Qt::white);
         QPainter painter(&image);
@@ -146,20 +165,36 @@ int main(int argc, char** argv)
     });
 
     QTemporaryDir folder;
-    const bench::Timing pdf = bench::time_runs(
-        [&] { render_report_pdf(grid, folder.filePath(QStringLiteral("report.pdf"))); }, 1);
+    figures.pdf = bench::time_runs([&] { render_report_pdf(grid, folder.filePath(QStringLiteral("report.pdf"))); }, 1);
+    figures.grid_rows = grid.row_count();
+    figures.grid_columns = grid.column_count();
+    figures.pages = int(layout.pages.size());
+    return figures;
+}
 
-    std::printf("%-44s | %9s %9s | %s\n", "operation", "med", "p95", "goal");
-    std::printf("%s\n", QByteArray(80, '-').constData());
-    print_line("read the list (20,000 rows)", read);
-    print_line("build the table and its page settings", table);
-    print_line("page the table", paging);
-    print_line("build_list_report: read, build, page", whole, "< 2000");
-    print_line("paint one page (A4 landscape, 72 dpi)", first_page);
-    print_line("paint every page into a PDF (one run)", pdf);
-    std::printf("rows in the grid %d, columns %d, pages %d, table width %d\n", grid.row_count(), grid.column_count(),
-                int(layout.pages.size()), grid.table_width());
-    const bool met = whole.median_ms < 2000.0;
-    std::printf("goal %s\n", met ? "met" : "missed");
+} // namespace
+
+int main(int argc, char** argv)
+{
+    bench::use_offscreen_by_default();
+    QApplication app(argc, argv);
+    std::printf("bench_report: build type %s, Qt %s\n", VELMORA_BUILD_TYPE, qVersion());
+    const Figures small = time_size(20000);
+    const Figures big = time_size(40000);
+
+    bench::BenchTable table(QStringLiteral("Report of a shown list, 10 columns, serial, formula, statistics, footers"));
+    table.add(QStringLiteral("read the list"), small.read, big.read);
+    table.add(QStringLiteral("build the table and its page settings"), small.table, big.table);
+    table.add(QStringLiteral("page the table"), small.paging, big.paging);
+    table.add(QStringLiteral("build_list_report: read, build, page (kept)"), small.whole, big.whole,
+              QStringLiteral("< 2000 at 20k"));
+    table.add(QStringLiteral("build_list_report to the preview painted"), small.preview, big.preview);
+    table.add(QStringLiteral("paint one page (A4 landscape, 72 dpi)"), small.first_page, big.first_page);
+    table.add(QStringLiteral("paint every page into a PDF (1 run)"), small.pdf, big.pdf);
+    table.print(QStringLiteral("20k rows"), QStringLiteral("40k rows"));
+    for (const Figures* figures : {&small, &big}) {
+        std::printf("rows in the grid %d, columns %d, pages %d, table width %d\n", figures->grid_rows,
+                    figures->grid_columns, figures->pages, figures->table_width);
+    }
     return 0;
 }

@@ -1,156 +1,136 @@
-// Times the taxpayer register on the initial and on the big program folder (5,000 taxpayers), side by
-// side:  bench_taxpayers --small DIR --big DIR
-// Every folder is copied first, so the cached folders stay as they were. Runs offscreen.
+// Times the taxpayer register (常用纳税单位) on both program folders, side by side:
+//   bench_taxpayers --small DIR --big DIR
+// Every timing runs from the click (or key) to the last paint of the shown window; beside each the raw
+// SQLCipher run of the statements that the window ran (recorded from its handles and the shared
+// connection), in the same run. Every folder is copied first, so the cached folders stay as they were.
+// Runs offscreen.
 
 #include "bench_common.h"
+#include "bench_fakes.h"
 #include "bench_program.h"
 #include "raw_read.h"
 
 #include "core/app_context.h"
 #include "platform/clock.h"
-#include "platform/message_box.h"
-#include "reference/taxpayer_register_rules.h"
 #include "reference/taxpayer_register_window.h"
 #include "reference/taxpayer_store.h"
-#include "store/ini_file.h"
 #include "widgets/report_list_widget.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
-
+#include <QPushButton>
 
 #include <memory>
 
 namespace {
 
-// Answers Yes to every question; a box other than a save's success is reported, as the timing then
-// measured a refusal.
-class QuietMessages : public MessageBoxService {
-public:
-    MessageAnswer show(QWidget*, const QString& text, MessageButtons, MessageIcon, const QString&) override
-    {
-        if (!text.contains(QStringLiteral("成功")))
-            std::fprintf(stderr, "  (a message box: %s)\n", qPrintable(text));
-        return MessageAnswer::Yes;
-    }
-};
-
 struct Figures {
-    bench::Timing open, all, search, enter, select, save, guard, raw_read;
+    bench::Compared open, all, search, enter, select, save, guard;
+    bench::Timing key;
     int rows = 0;
-};
-
-class Register {
-public:
-    explicit Register(const QString& folder)
-    {
-        context.services.messages = &messages;
-        context.services.clock = &clock;
-        bench::point_at_program_folder(context, folder);
-        bench::open_shared_connection(context);
-    }
-
-    // Every 客户 row read straight through SQLCipher's C interface, for comparison with a list load.
-    int raw_read()
-    {
-        if (!raw_reader)
-            raw_reader = std::make_unique<bench::RawReader>(context.paths.database_file(), context.database_password);
-        return raw_reader->read_all("SELECT * FROM \"客户\"");
-    }
-
-    Figures run()
-    {
-        Figures figures;
-        std::unique_ptr<TaxpayerRegisterWindow> window;
-        auto open = [&] {
-            window = std::make_unique<TaxpayerRegisterWindow>(context);
-            window->show();
-            QCoreApplication::processEvents();
-        };
-        figures.open = bench::time_runs(open, 5, [&] { window.reset(); });
-        figures.all = bench::time_runs([&] { window->load_all_list(); });
-        figures.rows = window->list()->row_count();
-
-        auto* field = window->findChild<QComboBox*>(QStringLiteral("组合框1"));
-        auto* keyword = window->findChild<QLineEdit*>(QStringLiteral("查找内容框"));
-        field->setCurrentText(QStringLiteral("纳税人名称"));
-        figures.search = bench::time_runs([&] { window->search(); }, 5, [&] { keyword->setText(QStringLiteral("99")); });
-        figures.enter = bench::time_runs([&] { emit keyword->returnPressed(); }, 5,
-                                         [&] { keyword->setText(QStringLiteral("1")); });
-
-        window->load_all_list();
-        const int middle = window->list()->row_count() / 2;
-        figures.select = bench::time_runs([&] { window->list()->select_row(middle); }, 5,
-                                          [&] { window->list()->clearSelection(); });
-        auto* address = window->findChild<QLineEdit*>(QStringLiteral("地址框"));
-        int edits = 0;
-        figures.save = bench::time_runs([&] { window->save(); }, 5,
-                                        [&] { address->setText(QStringLiteral("计时地址%1").arg(++edits)); });
-        const QString name = window->list()->cell_text(middle, 1);
-        figures.guard = bench::time_runs([&] {
-            if (!taxpayer_named_on_certificates(context.shared_connection, name))
-                std::fprintf(stderr, "  (the delete guard failed)\n");
-        });
-        figures.raw_read = bench::time_runs([&] { raw_read(); }, 5, [&] {
-            if (!raw_reader)
-                raw_read();
-        });
-        return figures;
-    }
-
-    QuietMessages messages;
-    SystemClock clock;
-    AppContext context;
-    std::unique_ptr<bench::RawReader> raw_reader;
 };
 
 Figures time_folder(const QString& source)
 {
     QTemporaryDir scratch;
-    if (!bench::copy_program_folder(source, scratch.path())) {
-        std::fprintf(stderr, "cannot copy %s\n", qPrintable(source));
+    bench::copy_program_folder_or_exit(source, scratch.path());
+    // OK to the save's success box; any other box is reported, as the timing then measured a refusal.
+    bench::QuietMessages messages{MessageAnswer::Yes, bench::QuietMessages::Echo::silent};
+    SystemClock clock;
+    AppContext context;
+    context.services.messages = &messages;
+    context.services.clock = &clock;
+    bench::point_at_program_folder(context, scratch.path());
+    bench::sign_in_administrator(context);
+    if (!bench::open_shared_connection(context))
         std::exit(1);
-    }
-    Register reg(scratch.path());
-    // The initial database holds no taxpayer: it gets a few hundred, as an office's first weeks do.
-    if (reg.raw_read() == 0) {
-        Database& db = reg.context.shared_connection;
-        db.begin();
-        for (int i = 1; i <= 300; ++i) {
-            db.execute(QStringLiteral("INSERT INTO 客户 (纳税人代码, 纳税人名称, 注册类型, 地址, 状态) VALUES (?, ?, '个人', ?, '1')"),
-                       {QStringLiteral("T%1").arg(i, 6, 10, QLatin1Char('0')), QStringLiteral("纳税人%1").arg(i),
-                        QStringLiteral("路%1号").arg(i)});
-        }
-        db.commit();
-    }
-    return reg.run();
+    bench::RecordedStatements recorded;
+    bench::record_statements(context, recorded);
+    const auto reader = bench::open_raw_reader(context);
+    bench::RawWriter writer(context.paths.database_file(), context.database_password);
+
+    Figures figures;
+    std::unique_ptr<TaxpayerRegisterWindow> window;
+    figures.open = bench::compare_reads(
+        recorded, *reader,
+        [&] {
+            window = std::make_unique<TaxpayerRegisterWindow>(context);
+            window->show();
+        },
+        [&] { window.reset(); });
+    figures.key = bench::time_handle_opening(context);
+
+    auto button = [&](const char* name) { return window->findChild<QPushButton*>(QString::fromUtf8(name)); };
+    figures.all = bench::compare_reads(recorded, *reader, [&] { button("全部钮")->click(); });
+    figures.rows = window->list()->row_count();
+
+    auto* field = window->findChild<QComboBox*>(QStringLiteral("组合框1"));
+    auto* keyword = window->findChild<QLineEdit*>(QStringLiteral("查找内容框"));
+    field->setCurrentText(QStringLiteral("纳税人名称"));
+    figures.search = bench::compare_reads(recorded, *reader, [&] { button("查找按钮")->click(); },
+                                          [&] { keyword->setText(QStringLiteral("99")); });
+    figures.enter = bench::compare_reads(
+        recorded, *reader,
+        [&] {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QCoreApplication::sendEvent(keyword, &press);
+        },
+        [&] {
+            keyword->setText(QStringLiteral("1"));
+            keyword->setFocus();
+        });
+
+    button("全部钮")->click();
+    const int middle = window->list()->row_count() / 2;
+    figures.select = bench::compare_reads(recorded, *reader, [&] { window->list()->select_row(middle); },
+                                          [&] { window->list()->clearSelection(); });
+    auto* address = window->findChild<QLineEdit*>(QStringLiteral("地址框"));
+    int edits = 0;
+    figures.save = bench::compare_replay(
+        recorded, writer, [&] { button("保存按钮")->click(); },
+        [&] { address->setText(QStringLiteral("计时地址%1").arg(++edits)); });
+    if (!messages.last.contains(QStringLiteral("成功")))
+        std::fprintf(stderr, "  (the save ended with: %s)\n", qPrintable(messages.last));
+
+    const QString name = window->list()->cell_text(middle, 1);
+    figures.guard = bench::compare_reads(recorded, *reader, [&] {
+        if (!taxpayer_named_on_certificates(context.shared_connection, name))
+            std::fprintf(stderr, "  (the delete guard failed)\n");
+    });
+    window.reset();
+    return figures;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::use_offscreen_by_default();
     QApplication app(argc, argv);
-    const bench::Folders folders = bench::bench_folders(app.arguments());
-    bench::print_build_heading("bench_taxpayers", folders.big,
-                               read_database_password(folders.big + QStringLiteral("/orvsoft.ini")));
+    const bench::Folders folders = bench::start_folder_bench("bench_taxpayers", app.arguments());
 
-    const Figures initial = time_folder(folders.small);
+    const Figures small = time_folder(folders.small);
     const Figures big = time_folder(folders.big);
 
-    bench::BenchTable table(QStringLiteral("Taxpayer register, %1 vs %2 taxpayers").arg(initial.rows).arg(big.rows));
-    table.add(QStringLiteral("opening (upgrade, frequent list, sort, proposal)"), initial.open, big.open,
-              QStringLiteral("< 300"));
-    table.add(QStringLiteral("全部 (load all, sort)"), initial.all, big.all, QStringLiteral("< 300"));
-    table.add(QStringLiteral("查询 by name"), initial.search, big.search, QStringLiteral("< 300"));
-    table.add(QStringLiteral("Enter in the keyword box"), initial.enter, big.enter, QStringLiteral("< 300"));
-    table.add(QStringLiteral("select a row (copy into the boxes)"), initial.select, big.select, QStringLiteral("< 30"));
-    table.add(QStringLiteral("保 存 (code test, update, list row)"), initial.save, big.save, QStringLiteral("< 30"));
-    table.add(QStringLiteral("delete guard on the certificate lines"), initial.guard, big.guard, QStringLiteral("< 100"));
-    table.add(QStringLiteral("raw SQLCipher read of every 客户 row"), initial.raw_read, big.raw_read);
+    bench::BenchTable table(QStringLiteral("Taxpayer register, %1 and %2 taxpayers, click to last paint")
+                                .arg(small.rows)
+                                .arg(big.rows));
+    bench::add_compared(table, QStringLiteral("opening, shown (upgrade, 常用 list, sort, number)"), small.open,
+                        big.open, QStringLiteral("< 300"));
+    table.add(QStringLiteral("  raw SQLCipher: one handle opened and keyed (it opens 2)"), small.key, big.key);
+    bench::add_compared(table, QStringLiteral("全部 (load all, sort)"), small.all, big.all, QStringLiteral("< 300"));
+    bench::add_compared(table, QStringLiteral("查询 by 纳税人名称 \"99\""), small.search, big.search,
+                        QStringLiteral("< 300"));
+    bench::add_compared(table, QStringLiteral("Enter in the keyword box \"1\""), small.enter, big.enter,
+                        QStringLiteral("< 300"));
+    bench::add_compared(table, QStringLiteral("select a row (copy into the boxes)"), small.select, big.select,
+                        QStringLiteral("< 30"));
+    bench::add_compared(table, QStringLiteral("保 存 (code test, update, list row)"), small.save, big.save,
+                        QStringLiteral("< 30"));
+    bench::add_compared(table, QStringLiteral("delete guard (query on the certificate lines)"), small.guard,
+                        big.guard, QStringLiteral("< 100"));
     table.print();
     return 0;
 }

@@ -61,25 +61,29 @@ public:
     RawReader& operator=(const RawReader&) = delete;
 
     // Steps every row of `sql` with `parameters` bound as the program binds them, reading every column as
-    // text; the number of rows (0 when it fails).
+    // text; the number of rows (0 when it fails, counted in failed_reads).
     int read_all(const QByteArray& sql, const QVariantList& parameters = {})
     {
         sqlite3_stmt* statement = nullptr;
         if (sqlite3_prepare_v2(handle_, sql.constData(), int(sql.size()), &statement, nullptr) != SQLITE_OK) {
             sqlite3_finalize(statement);
+            ++failed_reads;
             return 0;
         }
         for (int i = 0; i < parameters.size(); ++i)
             bind(statement, i + 1, parameters[i]);
         int rows = 0;
         const int columns = sqlite3_column_count(statement);
-        while (sqlite3_step(statement) == SQLITE_ROW) {
+        int step = SQLITE_ROW;
+        while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
             for (int column = 0; column < columns; ++column) {
                 if (const unsigned char* text = sqlite3_column_text(statement, column))
                     bytes_read += std::strlen(reinterpret_cast<const char*>(text));
             }
             ++rows;
         }
+        if (step != SQLITE_DONE)
+            ++failed_reads;
         sqlite3_finalize(statement);
         return rows;
     }
@@ -94,6 +98,8 @@ public:
     }
 
     std::size_t bytes_read = 0; // of every read so far, so no read can be optimised away
+    // Reads that did not prepare or did not run to their end: a baseline with one did less than the program.
+    int failed_reads = 0;
 
 private:
     static void bind(sqlite3_stmt* statement, int index, const QVariant& value)
