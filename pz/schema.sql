@@ -165,6 +165,7 @@ CREATE TABLE "操作员" (
 -- blanks around it, as every look-up matches it.
 CREATE INDEX IF NOT EXISTS "通用完税证_二手车_凭证号" ON "通用完税证_二手车" ("凭证号", "行号");
 CREATE INDEX IF NOT EXISTS "通用完税证_二手车_票据号" ON "通用完税证_二手车" (lower(trim("票据号", char(32, 9, 10, 11, 12, 13, 160, 12288))));
+CREATE INDEX IF NOT EXISTS "通用完税证_二手车_纳税人名称" ON "通用完税证_二手车" ("纳税人名称");
 CREATE INDEX IF NOT EXISTS "通用完税证_二手车_发票号" ON "通用完税证_二手车" ("发票号");
 CREATE INDEX IF NOT EXISTS "票证管理表_发票号码" ON "票证管理表" ("发票号码");
 CREATE INDEX IF NOT EXISTS "票证管理表_发票状态" ON "票证管理表" ("发票状态", "发票号码");

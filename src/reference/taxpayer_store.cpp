@@ -118,7 +118,7 @@ std::optional<bool> taxpayer_named_on_certificates(Database& database, const QSt
     if (!database.is_open())
         return std::nullopt;
     const auto rows =
-        database.query(QStringLiteral("SELECT COUNT(*) FROM 通用完税证_二手车 WHERE 纳税人名称 = ?"), {name});
+        database.query(QStringLiteral("SELECT EXISTS (SELECT 1 FROM 通用完税证_二手车 WHERE 纳税人名称 = ?)"), {name});
     if (!rows || rows->empty())
         return std::nullopt;
     return rows->integer(0, 0) > 0;

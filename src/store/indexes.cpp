@@ -8,6 +8,9 @@ const QVector<IndexDefinition>& schema_indexes()
         {QStringLiteral("通用完税证_二手车_票据号"),
          QStringLiteral("CREATE INDEX IF NOT EXISTS \"通用完税证_二手车_票据号\" ON \"通用完税证_二手车\" (")
              + trimmed_receipt_number_sql + u')'},
+        // The taxpayer register's delete guard asks whether any line names the taxpayer.
+        {QStringLiteral("通用完税证_二手车_纳税人名称"),
+         QStringLiteral("CREATE INDEX IF NOT EXISTS \"通用完税证_二手车_纳税人名称\" ON \"通用完税证_二手车\" (\"纳税人名称\")")},
         {QStringLiteral("通用完税证_二手车_发票号"),
          QStringLiteral("CREATE INDEX IF NOT EXISTS \"通用完税证_二手车_发票号\" ON \"通用完税证_二手车\" (\"发票号\")")},
         {QStringLiteral("票证管理表_发票号码"),

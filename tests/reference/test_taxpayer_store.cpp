@@ -429,6 +429,29 @@ private slots:
             QCOMPARE(outcome.message.icon, MessageIcon::Information);
     }
 
+    // The guard's question is answered from an index, not by reading every certificate line.
+    void delete_guard_reads_an_index()
+    {
+        TestProgram program;
+        QVERIFY(program.valid());
+        QVERIFY(program.open_shared_connection());
+        Database& shared = program.context->shared_connection;
+        QStringList statements;
+        shared.set_failure_injector([&statements](const QString& sql) {
+            statements << sql;
+            return false;
+        });
+        QVERIFY(taxpayer_named_on_certificates(shared, QStringLiteral("用过的")).has_value());
+        shared.set_failure_injector({});
+        QCOMPARE(statements.size(), 1);
+        const auto plan = shared.query(QStringLiteral("EXPLAIN QUERY PLAN ") + statements.first(), {QStringLiteral("x")});
+        QVERIFY(plan && !plan->empty());
+        for (int row = 0; row < plan->row_count(); ++row) {
+            const QString detail = plan->text(row, plan->columns.size() - 1);
+            QVERIFY2(!detail.startsWith(QStringLiteral("SCAN")), qPrintable(detail));
+        }
+    }
+
     void registration_types_in_store_order()
     {
         TestProgram program;
