@@ -4,6 +4,8 @@
 // and the totals row below the data rows. Plain functions over a database handle; the window only puts
 // the texts into its list.
 
+#include "widgets/report_rows.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -66,7 +68,8 @@ DatePeriod last_month_period(const QDate& today);
 
 // Every query answers the rows it found, or no value when it failed ("查询票证失败！" in the window).
 
-// The forms bought in the period, ordered by 领购日期, then 发票号码.
+// The forms bought in the period, ordered by 领购日期, then 发票号码. The period is a range of the stored
+// date that its index serves.
 std::optional<QVector<ReceiptListRow>> read_receipt_forms_bought(Database& database, const DatePeriod& period);
 // Every form of the stock, in no particular order.
 std::optional<QVector<ReceiptListRow>> read_all_receipt_forms(Database& database);
@@ -93,8 +96,23 @@ struct ReceiptTotals {
     double amount = 0;
 };
 ReceiptTotals receipt_totals(const QVector<ReceiptListRow>& rows);
+// Counts one listed row into the totals (each amount read once).
+void add_to_receipt_totals(ReceiptTotals& totals, const ReceiptListRow& row);
 // The row below the data rows: "合   计 ( N 份 )" under 纳税人名称 and the sum under 金额.
 ReceiptListRow receipt_totals_row(const ReceiptTotals& totals);
 // The texts of 份数框 ("3份") and 金额框 ("1,334.50 元").
 QString receipt_count_text(const ReceiptTotals& totals);
 QString receipt_amount_text(const ReceiptTotals& totals);
+
+// The list as the window shows it: the data rows of a query, then the totals row; and the totals.
+struct ReceiptList {
+    ReportRows rows{receipt_columns::count};
+    ReceiptTotals totals;
+};
+// The three queries of the window, read in parts (listkit/list_query.h) straight into a ReceiptList:
+// the same rows in the same order as read_receipt_forms_bought, read_all_receipt_forms and
+// search_receipt_forms. False when a query fails (or the search's field is none of the four); `list`
+// then holds nothing.
+bool read_receipt_list_bought(Database& database, const DatePeriod& period, ReceiptList& list);
+bool read_receipt_list_all(Database& database, ReceiptList& list);
+bool read_receipt_list_found(Database& database, const ReceiptSearch& search, ReceiptList& list);

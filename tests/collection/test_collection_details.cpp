@@ -8,7 +8,7 @@
 #include "collection/collection_details.h"
 #include "collection/collection_details_window.h"
 #include "collection/collection_filter_dialog.h"
-#include "widgets/report_list_widget.h"
+#include "widgets/report_list_view.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -43,7 +43,7 @@ QPushButton* button(QWidget* window, const QString& caption)
 }
 
 // The receipt numbers (column 1) of the data rows, the totals row left out.
-QStringList receipts_listed(const ReportListWidget* list)
+QStringList receipts_listed(const ReportListView* list)
 {
     QStringList receipts;
     for (int row = 0; row + 1 < list->row_count(); ++row)
@@ -73,7 +73,7 @@ private slots:
         CollectionDetailsWindow window(*program.context);
         window.show();
         button(&window, "显示所有")->click();
-        ReportListWidget* list = window.list();
+        ReportListView* list = window.list();
         QCOMPARE(list->row_count(), 5);
         QCOMPARE(receipts_listed(list), (QStringList{"0002", "0001", "0001", "0001"}));
         QCOMPARE(list->cell_text(0, 0), QStringLiteral("26-12-01"));
@@ -257,7 +257,7 @@ private slots:
         CollectionDetailsWindow window(*program.context);
         window.show();
         button(&window, "显示所有")->click();
-        ReportListWidget* list = window.list();
+        ReportListView* list = window.list();
         QCOMPARE(list->row_count(), 5);
 
         // The totals row has no receipt number: nothing opens.
@@ -266,7 +266,7 @@ private slots:
         QVERIFY(!program.context->state.lookup_mode);
 
         // A line opens its voucher; the stored number with blanks is still found.
-        const QPoint line_centre = list->visualItemRect(list->row_item(1)).center();
+        const QPoint line_centre = list->visualRect(list->model()->index(1, 0)).center();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, line_centre);
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, line_centre);
         QCOMPARE(opened, 1);
@@ -365,7 +365,7 @@ private slots:
         QCOMPARE(settings->parentWidget(), &window);
         QCOMPARE(program.context->state.print_source_list.data(), static_cast<QAbstractItemView*>(window.list()));
         QVERIFY(window.findChild<QWidget*>("进度条1")->isHidden());
-        ReportListWidget* list = window.list();
+        ReportListView* list = window.list();
         QCOMPARE(list->accessibleName(), QStringLiteral("超级列表框"));
         QCOMPARE(list->column_count(), collection_column_count);
         const QVector<ReportColumn> columns = list->columns();

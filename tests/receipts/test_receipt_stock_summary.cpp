@@ -12,7 +12,7 @@
 #include "receipts/receipt_stock_dialog.h"
 #include "receipts/receipt_stock_summary_window.h"
 #include "store/database.h"
-#include "widgets/report_list_widget.h"
+#include "widgets/report_list_view.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -46,7 +46,7 @@ public:
     {
         return window->findChild<T*>(name);
     }
-    ReportListWidget* list() const { return window->list(); }
+    ReportListView* list() const { return window->list(); }
     QString label(const QString& name) const { return control<QLabel>(name)->text(); }
     void click(const QString& caption) const { QTest::mouseClick(control<QPushButton>(caption), Qt::LeftButton); }
     QAction* action(QMenu* menu, const QString& caption) const
@@ -175,18 +175,20 @@ void TestReceiptStockSummary::window_and_controls()
     QCOMPARE(search->x(), screen.width() - search->width() - 20);
 
     // The list: the toolkit's report list, named, with its ten columns.
-    ReportListWidget* list = s.list();
+    ReportListView* list = s.list();
     QCOMPARE(list->objectName(), QStringLiteral("超级列表框"));
     QCOMPARE(list->accessibleName(), QStringLiteral("超级列表框"));
     QVERIFY(list->uniformRowHeights());
     const QStringList titles{"领购日期", "税票类别", "类别名称", "税票号码", "税票状态", "开单日期", "纳税人名称",
                              "金额", "ID", "说明"};
     const int widths[] = {110, 80, 180, 100, 60, 110, 150, 80, 40, 100};
-    QCOMPARE(list->columnCount(), 10);
+    QCOMPARE(list->column_count(), 10);
+    const QAbstractItemModel* model = list->model();
     for (int column = 0; column < 10; ++column) {
-        QCOMPARE(list->headerItem()->text(column), titles[column]);
+        QCOMPARE(model->headerData(column, Qt::Horizontal).toString(), titles[column]);
         QCOMPARE(list->columnWidth(column), widths[column]);
-        const int alignment = list->headerItem()->textAlignment(column) & Qt::AlignHorizontal_Mask;
+        const int alignment =
+            model->headerData(column, Qt::Horizontal, Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask;
         QCOMPARE(alignment, int(column == 4 ? Qt::AlignHCenter : column == 7 ? Qt::AlignRight : Qt::AlignLeft));
     }
 
@@ -557,9 +559,9 @@ void TestReceiptStockSummary::look_up()
     s.list()->select_row(row);
     if (double_click) {
         QVERIFY(QTest::qWaitForWindowExposed(s.window.get()));
-        QTreeWidgetItem* item = s.list()->row_item(row);
-        s.list()->scrollToItem(item);
-        const QPoint cell = s.list()->visualItemRect(item).center();
+        const QModelIndex item = s.list()->model()->index(row, 0);
+        s.list()->scrollTo(item);
+        const QPoint cell = s.list()->visualRect(item).center();
         QTest::mouseClick(s.list()->viewport(), Qt::LeftButton, {}, cell);
         QTest::mouseDClick(s.list()->viewport(), Qt::LeftButton, {}, cell);
     } else {

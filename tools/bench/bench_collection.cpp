@@ -1,9 +1,11 @@
 // Times the collection details on the initial and on the big program folder, side by side:
 //   bench_collection --initial DIR --big DIR
-// 显示所有 from the click to the list filled with its totals, against the raw read of the same statement
-// through the SQLCipher C API on the same file (every column stepped as text, key derivation excluded);
-// the export of the list from the click to the question after the save; the window's opening with the
-// details workbook present and missing. Every folder is copied first. Runs offscreen.
+// 显示所有 from the click to the end of the list's paint with its totals, against the raw read of the same
+// rows (the window's statement of the whole list, which the window reads in parts, stepped through the
+// SQLCipher C API on the same file with the same cache size, every column as text, key derivation
+// excluded); the list's memory and the process's peak, and what the process holds once the window has
+// closed; the export of the list from the click to the question after the save; the window's opening
+// with the details workbook present and missing. Every folder is copied first. Runs offscreen.
 
 #include "bench_common.h"
 #include "bench_fakes.h"
@@ -13,8 +15,9 @@
 #include "core/app_context.h"
 #include "platform/clock.h"
 #include "collection/collection_details_window.h"
+#include "collection/collection_details.h"
 #include "collection/details_template.h"
-#include "widgets/report_list_widget.h"
+#include "widgets/report_list_view.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -25,13 +28,9 @@ namespace {
 struct Figures {
     bench::Timing show_all, raw_read, export_list, open_present, open_missing;
     int lines = 0;
+    double text_mib = 0, list_mib = 0, peak_mib = 0, after_close_mib = 0, before_mib = 0;
+    bool painted = true;
 };
-
-// The statement of 显示所有, stepped through the C API with every column read as text.
-const QByteArray show_all_statement =
-    "SELECT \"日期\", \"票据号\", \"发票号\", \"纳税人代码\", \"纳税人名称\", \"税种\", \"品目名称\", "
-    "\"计税金额或销售收入\", \"税率或单位税额\", \"实缴金额\", \"状态\", \"开票人\", \"tf_05\", \"征收机关\" "
-    "FROM \"通用完税证_二手车\" ORDER BY \"日期\", \"票据号\", \"行号\"";
 
 Figures measure(const QString& source_folder)
 {
@@ -61,15 +60,35 @@ Figures measure(const QString& source_folder)
                                             5, [&] { QFile::remove(template_path); });
     figures.open_present = bench::time_runs([&] { CollectionDetailsWindow window(context); });
 
+    // The list's memory: the process before the window, at its peak, and once the window has closed.
+    figures.before_mib = bench::current_memory_mib();
+    {
+        CollectionDetailsWindow shown(context);
+        shown.show();
+        QCoreApplication::processEvents();
+        shown.findChild<QPushButton*>(QStringLiteral("显示所有"))->click();
+        QCoreApplication::processEvents();
+        const ReportRows& rows = shown.list()->rows_model()->rows();
+        figures.text_mib = rows.text_bytes() / (1024.0 * 1024.0);
+        figures.list_mib = rows.memory_bytes() / (1024.0 * 1024.0);
+        figures.peak_mib = bench::peak_memory_mib();
+        shown.close();
+    }
+    QCoreApplication::processEvents();
+    figures.after_close_mib = bench::current_memory_mib();
+
     CollectionDetailsWindow window(context);
     window.show();
+    QCoreApplication::processEvents();
     QPushButton* show_all = window.findChild<QPushButton*>(QStringLiteral("显示所有"));
+    bench::PaintWatch paints(window.list());
     figures.show_all = bench::time_runs([&] {
         show_all->click();
-        QCoreApplication::processEvents(); // the list painted with its rows
+        figures.painted = paints.run_until_painted() && figures.painted; // to the end of the list's paint
     });
     figures.lines = window.list()->row_count() - 1;
 
+    const QByteArray show_all_statement = collection_lines_statement().toUtf8();
     bench::RawReader raw(context.paths.database_file(), context.database_password);
     raw.read_all(show_all_statement); // the key is derived at the first read: not part of the timing
     figures.raw_read = bench::time_runs([&] { raw.read_all(show_all_statement); });
@@ -99,8 +118,8 @@ int main(int argc, char** argv)
     const Figures big = measure(folders.big);
 
     bench::BenchTable table(QStringLiteral("Collection details (%1 and %2 lines)").arg(initial.lines).arg(big.lines));
-    table.add(QStringLiteral("显示所有: click to list with totals"), initial.show_all, big.show_all,
-              QStringLiteral("within 3x of the raw read"));
+    table.add(QStringLiteral("显示所有: click to the list painted with totals"), initial.show_all, big.show_all,
+              QStringLiteral("within 1.5x of the raw read"));
     table.add(QStringLiteral("raw SQLCipher read of the same rows"), initial.raw_read, big.raw_read);
     table.add(QStringLiteral("导  出 of up to 20,000 rows: click to question"), initial.export_list, big.export_list,
               QStringLiteral("under 2000"));
@@ -108,5 +127,10 @@ int main(int argc, char** argv)
     table.add(QStringLiteral("opening, workbook missing"), initial.open_missing, big.open_missing);
     table.print();
     std::printf("show all / raw read on the big folder: %.2fx\n", big.show_all.median_ms / big.raw_read.median_ms);
+    for (const Figures* f : {&initial, &big})
+        std::printf("%d lines: texts %.1f MiB, list %.1f MiB; process %.1f MiB before the window, peak %.1f MiB, "
+                    "%.1f MiB after it closed%s\n",
+                    f->lines, f->text_mib, f->list_mib, f->before_mib, f->peak_mib, f->after_close_mib,
+                    f->painted ? "" : " (a run did not paint the list)");
     return 0;
 }

@@ -1,8 +1,9 @@
 // Times the receipt stock on the initial and on the big program folder, side by side:
 //   bench_receipts --initial DIR --big DIR
-// - 显示所有 in the summary, from the click to the list filled with its totals, against the raw read of
-//   the same statement (every column stepped as text through SQLCipher's C interface on a handle opened
-//   and keyed beforehand, so key derivation is not timed);
+// - 显示所有 in the summary, from the click to the end of the list's paint with its totals, against the
+//   raw read of the same rows (the window's statement of the whole stock, which the window reads in
+//   parts; every column stepped as text through SQLCipher's C interface on a handle opened and keyed
+//   beforehand with the same cache size, so key derivation is not timed);
 // - the summary window's opening (built, queried, shown), with the last month holding no form and with
 //   the last month holding every form of the stock;
 // - registering 1,000 forms through the dialog's 保 存, and the same with the one read of the stock's
@@ -21,7 +22,7 @@
 #include "receipts/receipt_stock_list.h"
 #include "receipts/receipt_stock_summary_window.h"
 #include "store/ini_file.h"
-#include "widgets/report_list_widget.h"
+#include "widgets/report_list_view.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -55,6 +56,7 @@ struct Figures {
     bench::Timing show_all, raw_read, open_empty_month, open_full_month, register_forms, register_one_by_one;
     int listed_rows = 0;
     int raw_rows = 0;
+    double peak_mib = 0;
 };
 
 class Stock {
@@ -124,10 +126,13 @@ public:
         window = open_summary();
 
         auto* show_all = window->findChild<QPushButton*>(QStringLiteral("显示所有"));
+        bench::PaintWatch paints(window->list());
         figures.show_all = bench::time_runs([&] {
             show_all->click();
-            QCoreApplication::processEvents();
+            if (!paints.run_until_painted())
+                std::fprintf(stderr, "  (the list did not paint)\n");
         });
+        figures.peak_mib = bench::peak_memory_mib();
         figures.listed_rows = window->list()->row_count();
         figures.raw_read = bench::time_runs([&] { figures.raw_rows = raw_read(); }, 5, [&] {
             if (!raw_reader)
@@ -173,11 +178,11 @@ int main(int argc, char** argv)
     const Figures big = time_folder(folders.big);
 
     bench::BenchTable table(QStringLiteral("Receipt stock, initial database vs %1 receipt forms").arg(big.raw_rows));
-    table.add(QStringLiteral("显示所有 (click to list and totals)"), initial.show_all, big.show_all,
-              QStringLiteral("within 3x of the raw read"));
+    table.add(QStringLiteral("显示所有 (click to the list painted with totals)"), initial.show_all, big.show_all,
+              QStringLiteral("within 1.5x of the raw read"));
     table.add(QStringLiteral("raw SQLCipher read of the same rows"), initial.raw_read, big.raw_read);
     table.add(QStringLiteral("summary opening, empty last month"), initial.open_empty_month, big.open_empty_month,
-              QStringLiteral("< 100"));
+              QStringLiteral("< 100, within 1.5x of the initial"));
     table.add(QStringLiteral("summary opening, every form in the last month"), initial.open_full_month,
               big.open_full_month);
     table.add(QStringLiteral("registering 1,000 forms (保 存)"), initial.register_forms, big.register_forms,
@@ -187,5 +192,7 @@ int main(int argc, char** argv)
     table.print();
     std::printf("显示所有 listed %d rows (with the totals row) of %d stored on the big database; ratio %.2f\n",
                 big.listed_rows, big.raw_rows, big.show_all.median_ms / big.raw_read.median_ms);
+    std::printf("peak memory of the process after 显示所有: %.1f MiB (initial), %.1f MiB (big)\n", initial.peak_mib,
+                big.peak_mib);
     return 0;
 }
