@@ -18,11 +18,20 @@ namespace {
 
 // Only the shown columns are read, in the list's order, as the list shows them: the date as yy-MM-dd
 // (empty when the stored text names no date).
-const QString line_columns = QStringLiteral(
-    "SELECT coalesce(substr(date(\"日期\"), 3), ''), \"票据号\", \"发票号\", \"纳税人代码\", \"纳税人名称\", \"税种\", \"品目名称\", "
-    "\"计税金额或销售收入\", \"税率或单位税额\", \"实缴金额\", \"状态\", \"开票人\", \"tf_05\", \"征收机关\"");
-const QString line_table = QStringLiteral("FROM \"通用完税证_二手车\"");
-const QString select_lines = line_columns + u' ' + line_table;
+ListColumns line_columns()
+{
+    ListColumns columns;
+    columns.cells = QStringList{QStringLiteral("coalesce(substr(date(\"日期\"), 3), '')"),
+                                QStringLiteral("\"票据号\""), QStringLiteral("\"发票号\""), QStringLiteral("\"纳税人代码\""),
+                                QStringLiteral("\"纳税人名称\""), QStringLiteral("\"税种\""), QStringLiteral("\"品目名称\""),
+                                QStringLiteral("\"计税金额或销售收入\""), QStringLiteral("\"税率或单位税额\""),
+                                QStringLiteral("\"实缴金额\""), QStringLiteral("\"状态\""), QStringLiteral("\"开票人\""),
+                                QStringLiteral("\"tf_05\""), QStringLiteral("\"征收机关\"")};
+    columns.from = QStringLiteral("FROM \"通用完税证_二手车\"");
+    columns.key = QStringLiteral("rowid");
+    return columns;
+}
+const QString select_lines = plain_list_select(line_columns());
 // An index on ("日期", "票据号", "行号") serves this order: no sort of the lines.
 const QString line_order = QStringLiteral("ORDER BY \"日期\", \"票据号\", \"行号\"");
 
@@ -71,6 +80,11 @@ QString collection_lines_statement()
     return select_lines + u' ' + line_order;
 }
 
+QString collection_lines_joined_statement()
+{
+    return joined_list_select(line_columns()) + u' ' + line_order;
+}
+
 std::optional<QVector<QStringList>> read_filtered_collection_lines(Database& database, const CollectionFilter& filter)
 {
     QStringList conditions;
@@ -80,18 +94,35 @@ std::optional<QVector<QStringList>> read_filtered_collection_lines(Database& dat
     return database.query_texts(select_lines + " WHERE " + conditions.join(" AND ") + u' ' + line_order, parameters);
 }
 
-void CollectionTotals::add(const QStringList& row)
+namespace {
+
+// A plain amount is read straight from its characters; any other text by the full rule.
+double collection_amount(QStringView text)
+{
+    const std::optional<double> plain = plain_decimal_number(text, true);
+    return plain ? *plain : amount_cell_number(text.toString());
+}
+
+} // namespace
+
+void CollectionTotals::add(QStringView state, QStringView taxable, QStringView paid)
 {
     ++count_;
-    if (row.value(collection_state_column) != QStringLiteral("正常"))
+    if (state != u"正常")
         return;
-    // A plain amount is read straight from its characters; any other text by the full rule.
-    auto amount = [](const QString& text) {
-        const std::optional<double> plain = plain_decimal_number(text, true);
-        return plain ? *plain : amount_cell_number(text);
-    };
-    taxable_ += amount(row.value(collection_taxable_column));
-    paid_ += amount(row.value(collection_paid_column));
+    taxable_ += collection_amount(taxable);
+    paid_ += collection_amount(paid);
+}
+
+void CollectionTotals::add(const QStringList& row)
+{
+    add(row.value(collection_state_column), row.value(collection_taxable_column), row.value(collection_paid_column));
+}
+
+void CollectionTotals::add(const ReportRows& rows, int row)
+{
+    add(rows.text(row, collection_state_column), rows.text(row, collection_taxable_column),
+        rows.text(row, collection_paid_column));
 }
 
 QStringList CollectionTotals::row() const
@@ -115,8 +146,7 @@ bool read_collection_list(Database& database, const CollectionFilter* filter, Re
 {
     rows = ReportRows(collection_column_count);
     OrderedListQuery query;
-    query.columns = line_columns;
-    query.from = line_table;
+    query.columns = line_columns();
     query.group_column = QStringLiteral("\"日期\"");
     query.order = line_order;
     if (filter) {
@@ -126,15 +156,7 @@ bool read_collection_list(Database& database, const CollectionFilter* filter, Re
         query.conditions = conditions.join(QStringLiteral(" AND "));
     }
     CollectionTotals totals;
-    const bool read = read_ordered_list(
-        database, query,
-        [&](QVector<QStringList>&& part) {
-            for (const QStringList& row : part) {
-                totals.add(row);
-                rows.append(row);
-            }
-        },
-        [&](int total) { rows.reserve(total + 1); });
+    const bool read = read_ordered_list(database, query, rows, [&](int row) { totals.add(rows, row); });
     if (!read) {
         rows.clear();
         return false;

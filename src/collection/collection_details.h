@@ -58,11 +58,14 @@ std::optional<QVector<QStringList>> read_filtered_collection_lines(Database& dat
 class CollectionTotals {
 public:
     void add(const QStringList& row);
+    void add(const ReportRows& rows, int row);
     // Column 6 "合   计(共" + N + "行 )", columns 7 and 9 the sums as grouped money texts, the other
     // cells empty.
     QStringList row() const;
 
 private:
+    void add(QStringView state, QStringView taxable, QStringView paid);
+
     int count_ = 0;
     double taxable_ = 0;
     double paid_ = 0;
@@ -76,8 +79,10 @@ QStringList collection_totals_row(const QVector<QStringList>& rows);
 // fails or the filter's field is not one of collection_filter_fields; `rows` then holds nothing.
 bool read_collection_list(Database& database, const CollectionFilter* filter, ReportRows& rows);
 
-// The statement of the whole list in one (what read_collection_list reads in parts without a filter).
+// The statement of read_collection_lines; and the same rows with each row joined into one text, as
+// read_collection_list reads them in parts without a filter.
 QString collection_lines_statement();
+QString collection_lines_joined_statement();
 
 // The 凭证号 of the first line whose 票据号 is `receipt_number`: an empty optional when the query fails,
 // an empty text when no line has the number.

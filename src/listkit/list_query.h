@@ -1,51 +1,62 @@
 #pragma once
 
-// Long lists read from the database a part at a time. Database::query_texts turns a whole result into
-// QStrings at once (for a million lines of 14 columns some 15 million small strings, four times the
-// size of the texts); read in parts, only one part exists so at any moment, and the list keeps its
-// compact copy (ReportRows). Every part is a statement of its own, prepared, bound and finalised at once,
-// so no statement stays open between two parts.
+// Long lists read from the database a part at a time straight into the list's compact rows (ReportRows),
+// each row as one text. Database::query_texts turns every value into a QString of its own: for a million
+// lines of 14 columns some 15 million small strings, which cost more than the read itself and four times
+// the size of the texts. Here the statement joins a row's cells into one text (its key, then the cells,
+// separated by U+001F), so a part of the result is one string a row, copied as it is into the rows. Only
+// one part exists as QStrings at any moment. A row whose own texts hold the separator is read again on
+// its own, cell by cell, so every text arrives as stored. Every part is a statement of its own, prepared,
+// bound and finalised at once, so no statement stays open between parts.
 
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
-#include <QVector>
 
 #include <functional>
 
 class Database;
+class ReportRows;
 
-// Takes the rows of one part, in the order of the whole result.
-using TakeListPart = std::function<void(QVector<QStringList>&& rows)>;
+// Called after each row appended to the rows, with its index (to count it into totals).
+using ListRowAdded = std::function<void(int row)>;
+
+// The cells of a list and where they come from.
+struct ListColumns {
+    QStringList cells; // one SQL expression per cell; a missing value is read as ''
+    QString from;      // "FROM t"
+    QString key;       // the table's integer key, "rowid" or its INTEGER PRIMARY KEY
+};
+
+// "SELECT <cells> FROM ...": the row as separate texts.
+QString plain_list_select(const ListColumns& columns);
+// "SELECT <key> || char(31) || coalesce(<cell 1>, '') || ... FROM ...": the row as one text.
+QString joined_list_select(const ListColumns& columns);
 
 // A query ordered by a stored column first (e.g. ORDER BY "日期", "票据号", "行号"): the rows come in runs of
 // whole groups of equal values of that column, each part about `part_rows` rows (a group larger than
 // that is one part). With an index whose first column is that column, every part is a range of the
-// index. The column's values are compared as the ORDER BY compares them (the column's own collation), a
-// missing value coming first.
+// index. The values are compared as the ORDER BY compares them (the column's own collation), the rows
+// without a value first.
 struct OrderedListQuery {
-    QString columns;                // "SELECT a, b, ..." without FROM
-    QString from;                   // "FROM t"
-    QString group_column;           // the first key of `order`, a stored column: "\"日期\""
-    QString conditions;             // without WHERE; empty for none
-    QVariantList parameters;        // of `conditions`
-    QString order;                  // "ORDER BY ..."
+    ListColumns columns;
+    QString group_column;    // the first key of `order`, a stored column: "\"日期\""
+    QString conditions;      // without WHERE; empty for none
+    QVariantList parameters; // of `conditions`
+    QString order;           // "ORDER BY ..."
     int part_rows = 16384;
 };
-// The whole result, part by part; false when a statement fails (the parts taken so far stay taken).
-// `total` (when given) gets the number of rows that the result will hold, before the first part.
-bool read_ordered_list(Database& database, const OrderedListQuery& query, const TakeListPart& take,
-                       const std::function<void(int total)>& total = {});
+// Appends the whole result to `rows` (whose column count must be that of the query's cells); false when
+// a statement fails (the rows appended so far stay). Room for the whole result is reserved first.
+bool read_ordered_list(Database& database, const OrderedListQuery& query, ReportRows& rows,
+                       const ListRowAdded& added = {});
 
-// A query in the order of an integer key (the table's INTEGER PRIMARY KEY, the order of a plain scan of
-// the table): each part holds the next `part_rows` rows after the last key read, which result column
-// `key_result_column` holds as text.
+// A query in the order of the key (the order of a plain scan of the table): each part holds the next
+// `part_rows` rows after the last key read.
 struct KeyedListQuery {
-    QString select;             // "SELECT ... FROM t" without WHERE
-    QString key_column;         // "\"ID\""
-    int key_result_column = 0;
-    QString conditions;         // without WHERE; empty for none
-    QVariantList parameters;    // of `conditions`
+    ListColumns columns;
+    QString conditions;      // without WHERE; empty for none
+    QVariantList parameters; // of `conditions`
     int part_rows = 16384;
 };
-bool read_keyed_list(Database& database, const KeyedListQuery& query, const TakeListPart& take);
+bool read_keyed_list(Database& database, const KeyedListQuery& query, ReportRows& rows, const ListRowAdded& added = {});

@@ -5,6 +5,7 @@
 #include "listkit/list_query.h"
 #include "listkit/report_numbers.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -12,13 +13,21 @@ namespace {
 // The texts of the list's ten columns, in list order, as the database gives them: dates as yyyy-MM-dd
 // (empty when none is stored or the text names no date), the date of use empty for a form not yet used,
 // and "" for every missing value. The list is filled from these texts without further conversion.
-const QString receipt_list_columns_sql = QStringLiteral(
-    "SELECT coalesce(date(\"领购日期\"), ''), coalesce(\"发票类别\", ''), coalesce(\"类别名称\", ''), "
-    "coalesce(\"发票号码\", ''), coalesce(\"发票状态\", ''), "
-    "CASE WHEN \"发票状态\" = '未使用' THEN '' ELSE coalesce(date(\"开单日期\"), '') END, "
-    "coalesce(\"纳税人名称\", ''), coalesce(\"金额\", ''), CAST(\"ID\" AS TEXT), coalesce(\"说明\", '')");
-const QString receipt_table = QStringLiteral("FROM \"票证管理表\"");
-const QString selected_columns = receipt_list_columns_sql + u' ' + receipt_table;
+ListColumns receipt_list_columns_sql()
+{
+    ListColumns columns;
+    columns.cells = QStringList{
+        QStringLiteral("coalesce(date(\"领购日期\"), '')"), QStringLiteral("coalesce(\"发票类别\", '')"),
+        QStringLiteral("coalesce(\"类别名称\", '')"), QStringLiteral("coalesce(\"发票号码\", '')"),
+        QStringLiteral("coalesce(\"发票状态\", '')"),
+        QStringLiteral("CASE WHEN \"发票状态\" = '未使用' THEN '' ELSE coalesce(date(\"开单日期\"), '') END"),
+        QStringLiteral("coalesce(\"纳税人名称\", '')"), QStringLiteral("coalesce(\"金额\", '')"),
+        QStringLiteral("CAST(\"ID\" AS TEXT)"), QStringLiteral("coalesce(\"说明\", '')")};
+    columns.from = QStringLiteral("FROM \"票证管理表\"");
+    columns.key = QStringLiteral("\"ID\"");
+    return columns;
+}
+const QString selected_columns = plain_list_select(receipt_list_columns_sql());
 
 // A form bought in the period, compared by date. The stored date is a yyyy-MM-dd text (possibly with a
 // time after it), so such a form also lies in the text range from the first day to the day after the
@@ -85,6 +94,11 @@ QString all_receipt_forms_statement()
     return selected_columns;
 }
 
+QString all_receipt_forms_joined_statement()
+{
+    return joined_list_select(receipt_list_columns_sql());
+}
+
 QStringList receipt_search_fields()
 {
     QStringList fields;
@@ -111,25 +125,20 @@ bool search_conditions(const ReceiptSearch& search, QStringList& conditions, QVa
 
 // text_to_number without a copy of the text: the number the trimmed text holds, 0 for a text that is no
 // finite number.
-double amount_value(const QString& text)
+double amount_value(QStringView text)
 {
     bool ok = false;
-    const double value = QStringView(text).trimmed().toDouble(&ok);
+    const double value = text.trimmed().toDouble(&ok);
     return ok && std::isfinite(value) ? value : 0.0;
 }
 
-// Reads the parts of a list into `list` (its totals on the way), then adds the totals row; false when a
+// Reads the rows of a list into `list` (its totals on the way), then adds the totals row; false when a
 // query fails, `list` then empty.
 template <typename Read>
 bool read_into(ReceiptList& list, const Read& read)
 {
     list = ReceiptList{};
-    const bool done = read([&list](QVector<QStringList>&& part) {
-        for (const QStringList& row : part) {
-            add_to_receipt_totals(list.totals, row);
-            list.rows.append(row);
-        }
-    });
+    const bool done = read([&list](int row) { add_to_receipt_totals(list.totals, list.rows, row); });
     if (!done) {
         list = ReceiptList{};
         return false;
@@ -141,9 +150,7 @@ bool read_into(ReceiptList& list, const Read& read)
 KeyedListQuery keyed_receipt_query()
 {
     KeyedListQuery query;
-    query.select = selected_columns;
-    query.key_column = QStringLiteral("\"ID\"");
-    query.key_result_column = receipt_columns::id;
+    query.columns = receipt_list_columns_sql();
     return query;
 }
 
@@ -159,35 +166,50 @@ std::optional<QVector<ReceiptListRow>> search_receipt_forms(Database& database, 
                                 parameters);
 }
 
-void add_to_receipt_totals(ReceiptTotals& totals, const ReceiptListRow& row)
+namespace {
+
+void add_form(ReceiptTotals& totals, QStringView state, QStringView amount)
 {
     ++totals.count;
-    if (row.size() > receipt_columns::amount && row[receipt_columns::state] == receipt_states::used) {
+    if (state == receipt_states::used) {
         // A plain amount is read straight from its characters; any other text by the full rule.
-        const QString& amount = row[receipt_columns::amount];
         const std::optional<double> plain = plain_decimal_number(amount, false);
         totals.amount += plain ? *plain : amount_value(amount);
     }
 }
 
+} // namespace
+
+void add_to_receipt_totals(ReceiptTotals& totals, const ReceiptListRow& row)
+{
+    if (row.size() > receipt_columns::amount)
+        add_form(totals, row[receipt_columns::state], row[receipt_columns::amount]);
+    else
+        ++totals.count;
+}
+
+void add_to_receipt_totals(ReceiptTotals& totals, const ReportRows& rows, int row)
+{
+    add_form(totals, rows.text(row, receipt_columns::state), rows.text(row, receipt_columns::amount));
+}
+
 bool read_receipt_list_bought(Database& database, const DatePeriod& period, ReceiptList& list)
 {
-    return read_into(list, [&](const TakeListPart& take) {
+    return read_into(list, [&](const ListRowAdded& added) {
         OrderedListQuery query;
-        query.columns = receipt_list_columns_sql;
-        query.from = receipt_table;
+        query.columns = receipt_list_columns_sql();
         query.group_column = QStringLiteral("\"领购日期\"");
         QStringList conditions;
         period_conditions(period, conditions, query.parameters);
         query.conditions = conditions.join(QStringLiteral(" AND "));
         query.order = QStringLiteral("ORDER BY \"领购日期\", \"发票号码\"");
-        return read_ordered_list(database, query, take, [&](int total) { list.rows.reserve(total + 1); });
+        return read_ordered_list(database, query, list.rows, added);
     });
 }
 
 bool read_receipt_list_all(Database& database, ReceiptList& list)
 {
-    return read_into(list, [&](const TakeListPart& take) { return read_keyed_list(database, keyed_receipt_query(), take); });
+    return read_into(list, [&](const ListRowAdded& added) { return read_keyed_list(database, keyed_receipt_query(), list.rows, added); });
 }
 
 bool read_receipt_list_found(Database& database, const ReceiptSearch& search, ReceiptList& list)
@@ -199,7 +221,7 @@ bool read_receipt_list_found(Database& database, const ReceiptSearch& search, Re
         return false;
     }
     query.conditions = conditions.join(QStringLiteral(" AND "));
-    return read_into(list, [&](const TakeListPart& take) { return read_keyed_list(database, query, take); });
+    return read_into(list, [&](const ListRowAdded& added) { return read_keyed_list(database, query, list.rows, added); });
 }
 
 ReceiptTotals receipt_totals(const QVector<ReceiptListRow>& rows)

@@ -73,7 +73,9 @@ DatePeriod last_month_period(const QDate& today);
 std::optional<QVector<ReceiptListRow>> read_receipt_forms_bought(Database& database, const DatePeriod& period);
 // Every form of the stock, in no particular order.
 std::optional<QVector<ReceiptListRow>> read_all_receipt_forms(Database& database);
-// The statement that read_all_receipt_forms runs (it has no parameters), for timing it on its own.
+// The statement that read_all_receipt_forms runs (it has no parameters), for timing it on its own; and
+// the same rows with each row joined into one text, as read_receipt_list_all reads them in parts.
+QString all_receipt_forms_joined_statement();
 QString all_receipt_forms_statement();
 
 // The quick search: forms bought in the period whose chosen field matches the key, in no particular
@@ -98,6 +100,7 @@ struct ReceiptTotals {
 ReceiptTotals receipt_totals(const QVector<ReceiptListRow>& rows);
 // Counts one listed row into the totals (each amount read once).
 void add_to_receipt_totals(ReceiptTotals& totals, const ReceiptListRow& row);
+void add_to_receipt_totals(ReceiptTotals& totals, const ReportRows& rows, int row);
 // The row below the data rows: "合   计 ( N 份 )" under 纳税人名称 and the sum under 金额.
 ReceiptListRow receipt_totals_row(const ReceiptTotals& totals);
 // The texts of 份数框 ("3份") and 金额框 ("1,334.50 元").

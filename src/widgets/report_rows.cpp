@@ -18,15 +18,22 @@ char16_t* ReportRows::reserve(qsizetype chars)
     return blocks_.back().get();
 }
 
+namespace {
+constexpr char16_t separator = u'\x1f';
+}
+
 void ReportRows::append_cells(const QStringView* cells, int count)
 {
     qsizetype chars = 0;
     for (int c = 0; c < count; ++c)
         chars += cells[c].size();
-    char16_t* at = reserve(chars);
+    const qsizetype separators = columns_ > 0 ? columns_ - 1 : 0;
+    char16_t* at = reserve(chars + separators);
     row_start_.push_back(at);
     std::uint32_t end = 0;
     for (int c = 0; c < columns_; ++c) {
+        if (c > 0)
+            at[end++] = separator;
         if (c < count && !cells[c].isEmpty()) {
             std::memcpy(at + end, cells[c].utf16(), size_t(cells[c].size()) * sizeof(char16_t));
             end += std::uint32_t(cells[c].size());
@@ -34,6 +41,44 @@ void ReportRows::append_cells(const QStringView* cells, int count)
         cell_end_.push_back(end);
     }
     text_chars_ += chars;
+}
+
+bool ReportRows::append_joined(QStringView cells)
+{
+    if (columns_ == 0)
+        return false;
+    const char16_t* from = cells.utf16();
+    const qsizetype size = cells.size();
+    // Where the separators lie, before anything is written.
+    std::uint32_t ends[64];
+    std::vector<std::uint32_t> many;
+    std::uint32_t* found = ends;
+    if (columns_ > 64) {
+        many.resize(size_t(columns_));
+        found = many.data();
+    }
+    int count = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        if (from[i] == separator) {
+            if (count == columns_ - 1)
+                return false;
+            found[count++] = std::uint32_t(i);
+        }
+    }
+    if (count != columns_ - 1)
+        return false;
+    found[count] = std::uint32_t(size);
+    char16_t* at = reserve(size);
+    std::memcpy(at, from, size_t(size) * sizeof(char16_t));
+    row_start_.push_back(at);
+    cell_end_.insert(cell_end_.end(), found, found + columns_);
+    text_chars_ += size - count;
+    return true;
+}
+
+qsizetype ReportRows::row_chars(int row) const
+{
+    return qsizetype(cell_end_[size_t(row + 1) * size_t(columns_) - 1]) - (columns_ - 1);
 }
 
 void ReportRows::reserve(int rows)
@@ -70,7 +115,7 @@ QStringView ReportRows::text(int row, int column) const
     if (row < 0 || row >= row_count() || column < 0 || column >= columns_)
         return {};
     const std::uint32_t* ends = cell_end_.data() + size_t(row) * size_t(columns_);
-    const std::uint32_t begin = column == 0 ? 0 : ends[column - 1];
+    const std::uint32_t begin = column == 0 ? 0 : ends[column - 1] + 1;
     return QStringView(row_start_[size_t(row)] + begin, qsizetype(ends[column] - begin));
 }
 
@@ -96,7 +141,7 @@ void ReportRows::set_text(int row, int column, QStringView text)
         copies[size_t(c)] = c == column ? text.toString() : this->text(row, c).toString();
         cells[size_t(c)] = copies[size_t(c)];
     }
-    const qsizetype old_chars = cell_end_[size_t(row) * size_t(columns_) + size_t(columns_) - 1];
+    const qsizetype old_chars = row_chars(row);
     const size_t rows_before = row_start_.size();
     append_cells(cells.data(), columns_);
     // Move the appended row's data onto the row's position.

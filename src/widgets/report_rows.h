@@ -10,9 +10,10 @@
 #include <vector>
 
 // The cell texts of a long list, kept compactly: the characters of every row lie one after the other in
-// large blocks, and each row keeps where it starts and where each of its cells ends. A list of a million
-// rows of 14 short texts takes little more than its characters (a QStringList per row would take some four
-// times as much, in 15 million small allocations). Every block is freed with the rows.
+// large blocks, its cells separated by U+001F, and each row keeps where it starts and where each of its
+// cells ends. A list of a million rows of 14 short texts takes little more than its characters (a
+// QStringList per row would take some four times as much, in 15 million small allocations). Every block
+// is freed with the rows.
 //
 // Usage:
 //   ReportRows rows(14);
@@ -34,6 +35,12 @@ public:
     void reserve(int rows);
     void append(const QStringList& texts);
     void append(const QVector<QStringList>& rows);
+    // One row of `count` texts.
+    void append(const QStringView* cells, int count) { append_cells(cells, count < columns_ ? count : columns_); }
+    // One row given as the texts of all its cells joined by U+001F (as the list's queries read a row);
+    // false, and nothing appended, when the text does not hold exactly one separator fewer than there
+    // are columns (a cell's own text holds the separator).
+    bool append_joined(QStringView cells);
     // A cell's text; an empty view outside the rows or columns. Valid until the rows change.
     QStringView text(int row, int column) const;
     QStringList row_texts(int row) const;
@@ -55,6 +62,8 @@ private:
     // Room for `chars` characters in one block; a pointer to the first.
     char16_t* reserve(qsizetype chars);
     void append_cells(const QStringView* cells, int count);
+    // The characters of a row's cells, separators not counted.
+    qsizetype row_chars(int row) const;
 
     static constexpr qsizetype block_chars = qsizetype(1) << 19; // 1 MiB a block
 
@@ -62,7 +71,8 @@ private:
     std::vector<std::unique_ptr<char16_t[]>> blocks_;
     std::vector<qsizetype> block_sizes_;
     qsizetype last_used_ = 0;        // characters used in the last block
-    qsizetype text_chars_ = 0;       // characters of the cells now held
+    qsizetype text_chars_ = 0;       // characters of the cells now held, separators not counted
     std::vector<const char16_t*> row_start_;
-    std::vector<std::uint32_t> cell_end_; // columns_ per row: where each cell ends, from the row's start
+    // columns_ per row: where each cell ends, from the row's start; the next cell begins one after.
+    std::vector<std::uint32_t> cell_end_;
 };

@@ -101,7 +101,8 @@ void fail_list_queries_while(TestProgram& program, const std::shared_ptr<bool>& 
 {
     program.context->window_database_hook = [failing](Database& db) {
         db.set_failure_injector([failing](const QString& sql) {
-            return *failing && sql.startsWith(QStringLiteral("SELECT coalesce(date(\"领购日期\")"));
+            // Every read of the list's rows (the parts and the plan of the parts) reads the stock.
+            return *failing && sql.startsWith(QStringLiteral("SELECT ")) && sql.contains(QStringLiteral("FROM \"票证管理表\""));
         });
         return true;
     };

@@ -1,9 +1,9 @@
 // Times the collection details on the initial and on the big program folder, side by side:
 //   bench_collection --initial DIR --big DIR
 // 显示所有 from the click to the end of the list's paint with its totals, against the raw read of the same
-// rows (the window's statement of the whole list, which the window reads in parts, stepped through the
-// SQLCipher C API on the same file with the same cache size, every column as text, key derivation
-// excluded); the list's memory and the process's peak, and what the process holds once the window has
+// rows (the window's statement of the whole list, which the window reads in parts, each row joined into
+// one text, stepped through the SQLCipher C API on the same file with the same cache size, key derivation
+// excluded; and, for comparison, the same rows in separate columns); the list's memory and the process's peak, and what the process holds once the window has
 // closed; the export of the list from the click to the question after the save; the window's opening
 // with the details workbook present and missing. Every folder is copied first. Runs offscreen.
 
@@ -26,7 +26,7 @@
 namespace {
 
 struct Figures {
-    bench::Timing show_all, raw_read, export_list, open_present, open_missing;
+    bench::Timing show_all, raw_read, raw_cells, export_list, open_present, open_missing;
     int lines = 0;
     double text_mib = 0, list_mib = 0, peak_mib = 0, after_close_mib = 0, before_mib = 0;
     bool painted = true;
@@ -88,10 +88,12 @@ Figures measure(const QString& source_folder)
     });
     figures.lines = window.list()->row_count() - 1;
 
-    const QByteArray show_all_statement = collection_lines_statement().toUtf8();
+    const QByteArray show_all_statement = collection_lines_joined_statement().toUtf8();
+    const QByteArray cell_by_cell = collection_lines_statement().toUtf8();
     bench::RawReader raw(context.paths.database_file(), context.database_password);
     raw.read_all(show_all_statement); // the key is derived at the first read: not part of the timing
     figures.raw_read = bench::time_runs([&] { raw.read_all(show_all_statement); });
+    figures.raw_cells = bench::time_runs([&] { raw.read_all(cell_by_cell); });
 
     // The export of the first 20,000 lines (the list cut down to them) up to the question after the save.
     QVector<QStringList> rows;
@@ -121,6 +123,7 @@ int main(int argc, char** argv)
     table.add(QStringLiteral("显示所有: click to the list painted with totals"), initial.show_all, big.show_all,
               QStringLiteral("within 1.5x of the raw read"));
     table.add(QStringLiteral("raw SQLCipher read of the same rows"), initial.raw_read, big.raw_read);
+    table.add(QStringLiteral("the same rows read cell by cell"), initial.raw_cells, big.raw_cells);
     table.add(QStringLiteral("导  出 of up to 20,000 rows: click to question"), initial.export_list, big.export_list,
               QStringLiteral("under 2000"));
     table.add(QStringLiteral("opening, workbook present"), initial.open_present, big.open_present);

@@ -2,7 +2,7 @@
 //   bench_receipts --initial DIR --big DIR
 // - 显示所有 in the summary, from the click to the end of the list's paint with its totals, against the
 //   raw read of the same rows (the window's statement of the whole stock, which the window reads in
-//   parts; every column stepped as text through SQLCipher's C interface on a handle opened and keyed
+//   parts, each row joined into one text; stepped as text through SQLCipher's C interface on a handle opened and keyed
 //   beforehand with the same cache size, so key derivation is not timed);
 // - the summary window's opening (built, queried, shown), with the last month holding no form and with
 //   the last month holding every form of the stock;
@@ -74,7 +74,7 @@ public:
     {
         if (!raw_reader)
             raw_reader = std::make_unique<bench::RawReader>(context.paths.database_file(), context.database_password);
-        return raw_reader->read_all(all_receipt_forms_statement().toUtf8());
+        return raw_reader->read_all(all_receipt_forms_joined_statement().toUtf8());
     }
 
     std::unique_ptr<ReceiptStockSummaryWindow> open_summary()
