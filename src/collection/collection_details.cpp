@@ -70,11 +70,6 @@ bool filter_conditions(const CollectionFilter& filter, QStringList& conditions, 
 
 } // namespace
 
-std::optional<QVector<QStringList>> read_collection_lines(Database& database)
-{
-    return database.query_texts(collection_lines_statement());
-}
-
 QString collection_lines_statement()
 {
     return select_lines + u' ' + line_order;
@@ -83,15 +78,6 @@ QString collection_lines_statement()
 QString collection_lines_joined_statement()
 {
     return joined_list_select(line_columns()) + u' ' + line_order;
-}
-
-std::optional<QVector<QStringList>> read_filtered_collection_lines(Database& database, const CollectionFilter& filter)
-{
-    QStringList conditions;
-    QVariantList parameters;
-    if (!filter_conditions(filter, conditions, parameters))
-        return std::nullopt;
-    return database.query_texts(select_lines + " WHERE " + conditions.join(" AND ") + u' ' + line_order, parameters);
 }
 
 namespace {

@@ -47,12 +47,6 @@ struct CollectionFilter {
 inline const QStringList collection_filter_fields = {
     QStringLiteral("纳税人代码"), QStringLiteral("纳税人名称"), QStringLiteral("品目名称"), QStringLiteral("发票号")};
 
-// Every line ordered by 日期, 票据号, 行号; no value when the query fails.
-std::optional<QVector<QStringList>> read_collection_lines(Database& database);
-// The lines that meet the filter, in the same order; no value when the query fails or the field is not
-// one of collection_filter_fields.
-std::optional<QVector<QStringList>> read_filtered_collection_lines(Database& database, const CollectionFilter& filter);
-
 // The totals of the listed lines, taken row by row as the rows are read: N counts every row (voided lines
 // included), the sums take the 计税额 and 实缴金额 of the "正常" rows (each amount read once, "," ignored).
 class CollectionTotals {
@@ -74,13 +68,13 @@ private:
 // The totals row of `rows`.
 QStringList collection_totals_row(const QVector<QStringList>& rows);
 
-// The list as the window shows it, read in parts (listkit/list_query.h): the lines of the filter (every
-// line without one) in the order of read_collection_lines, then the totals row. False when a query
-// fails or the filter's field is not one of collection_filter_fields; `rows` then holds nothing.
+// The list as the window shows it, read in parts (listkit/list_query.h): the lines that meet the filter
+// (every line without one) ordered by 日期, 票据号, 行号, then the totals row. False when a query fails or
+// the filter's field is not one of collection_filter_fields; `rows` then holds nothing.
 bool read_collection_list(Database& database, const CollectionFilter* filter, ReportRows& rows);
 
-// The statement of read_collection_lines; and the same rows with each row joined into one text, as
-// read_collection_list reads them in parts without a filter.
+// Every line in that order as one statement (for timing the read on its own): cell by cell, and each
+// row joined into one text, as read_collection_list reads them in parts without a filter.
 QString collection_lines_statement();
 QString collection_lines_joined_statement();
 

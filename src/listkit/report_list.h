@@ -17,8 +17,9 @@ class QWidget;
 class ReportRowModel;
 
 // The list toolkit's one reader and writer of a report list. It works on any QAbstractItemView:
-//  - report view: a QTreeView (and so a QTreeWidget / ReportListWidget / ReportListView) or a QTableView; any other view
-//    (a QListView, QListWidget ...) is not in report view, and the toolkit refuses it;
+//  - report view: a QTreeView (and so a QTreeWidget / ReportListWidget, and a ReportListView) or a
+//    QTableView; any other view (a QListView, QListWidget ...) is not in report view, and the toolkit
+//    refuses it;
 //  - columns: titles and alignment (0 left, 1 centre, 2 right) from the model's horizontal header data,
 //    widths in pixels from the view (a hidden column has width 0);
 //  - rows: the model's top-level rows under the view's root;

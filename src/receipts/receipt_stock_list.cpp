@@ -74,16 +74,6 @@ DatePeriod last_month_period(const QDate& today)
     return {today.addMonths(-1), today};
 }
 
-std::optional<QVector<ReceiptListRow>> read_receipt_forms_bought(Database& database, const DatePeriod& period)
-{
-    QStringList conditions;
-    QVariantList parameters;
-    period_conditions(period, conditions, parameters);
-    return database.query_texts(selected_columns + QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "))
-                                    + QStringLiteral(" ORDER BY \"领购日期\", \"发票号码\""),
-                                parameters);
-}
-
 std::optional<QVector<ReceiptListRow>> read_all_receipt_forms(Database& database)
 {
     return database.query_texts(selected_columns);
@@ -155,16 +145,6 @@ KeyedListQuery keyed_receipt_query()
 }
 
 } // namespace
-
-std::optional<QVector<ReceiptListRow>> search_receipt_forms(Database& database, const ReceiptSearch& search)
-{
-    QStringList conditions;
-    QVariantList parameters;
-    if (!search_conditions(search, conditions, parameters))
-        return std::nullopt;
-    return database.query_texts(selected_columns + QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND ")),
-                                parameters);
-}
 
 namespace {
 

@@ -66,17 +66,12 @@ struct DatePeriod {
 };
 DatePeriod last_month_period(const QDate& today);
 
-// Every query answers the rows it found, or no value when it failed ("查询票证失败！" in the window).
-
-// The forms bought in the period, ordered by 领购日期, then 发票号码. The period is a range of the stored
-// date that its index serves.
-std::optional<QVector<ReceiptListRow>> read_receipt_forms_bought(Database& database, const DatePeriod& period);
-// Every form of the stock, in no particular order.
+// Every form of the stock, in no particular order; no value when the query fails.
 std::optional<QVector<ReceiptListRow>> read_all_receipt_forms(Database& database);
 // The statement that read_all_receipt_forms runs (it has no parameters), for timing it on its own; and
 // the same rows with each row joined into one text, as read_receipt_list_all reads them in parts.
-QString all_receipt_forms_joined_statement();
 QString all_receipt_forms_statement();
+QString all_receipt_forms_joined_statement();
 
 // The quick search: forms bought in the period whose chosen field matches the key, in no particular
 // order. The field is one of the four items of the field box, by index; the key is compared without
@@ -90,7 +85,6 @@ struct ReceiptSearch {
 };
 // The items of the field box, in the order of ReceiptSearch::field.
 QStringList receipt_search_fields();
-std::optional<QVector<ReceiptListRow>> search_receipt_forms(Database& database, const ReceiptSearch& search);
 
 // The totals of the listed rows: every data row counts, but only the amounts of used forms are summed.
 struct ReceiptTotals {
@@ -112,10 +106,12 @@ struct ReceiptList {
     ReportRows rows{receipt_columns::count};
     ReceiptTotals totals;
 };
-// The three queries of the window, read in parts (listkit/list_query.h) straight into a ReceiptList:
-// the same rows in the same order as read_receipt_forms_bought, read_all_receipt_forms and
-// search_receipt_forms. False when a query fails (or the search's field is none of the four); `list`
-// then holds nothing.
+// The three queries of the window, read in parts (listkit/list_query.h) straight into a ReceiptList;
+// false when a query fails (or the search's field is none of the four), `list` then holding nothing:
+// - the forms bought in the period, ordered by 领购日期, then 发票号码; the period is a range of the stored
+//   date that its index serves, so the opening does not read the whole stock;
+// - every form of the stock, in the order of its IDs (the order of a plain scan of the table);
+// - the quick search, in the order of the IDs.
 bool read_receipt_list_bought(Database& database, const DatePeriod& period, ReceiptList& list);
 bool read_receipt_list_all(Database& database, ReceiptList& list);
 bool read_receipt_list_found(Database& database, const ReceiptSearch& search, ReceiptList& list);
