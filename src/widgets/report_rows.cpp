@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-char16_t* ReportRows::reserve(qsizetype chars)
+char16_t* ReportRows::room_for(qsizetype chars)
 {
     if (!blocks_.empty() && block_sizes_.back() - last_used_ >= chars) {
         char16_t* at = blocks_.back().get() + last_used_;
@@ -28,7 +28,7 @@ void ReportRows::append_cells(const QStringView* cells, int count)
     for (int c = 0; c < count; ++c)
         chars += cells[c].size();
     const qsizetype separators = columns_ > 0 ? columns_ - 1 : 0;
-    char16_t* at = reserve(chars + separators);
+    char16_t* at = room_for(chars + separators);
     row_start_.push_back(at);
     std::uint32_t end = 0;
     for (int c = 0; c < columns_; ++c) {
@@ -68,7 +68,7 @@ bool ReportRows::append_joined(QStringView cells)
     if (count != columns_ - 1)
         return false;
     found[count] = std::uint32_t(size);
-    char16_t* at = reserve(size);
+    char16_t* at = room_for(size);
     std::memcpy(at, from, size_t(size) * sizeof(char16_t));
     row_start_.push_back(at);
     cell_end_.insert(cell_end_.end(), found, found + columns_);

@@ -60,7 +60,7 @@ public:
 
 private:
     // Room for `chars` characters in one block; a pointer to the first.
-    char16_t* reserve(qsizetype chars);
+    char16_t* room_for(qsizetype chars);
     void append_cells(const QStringView* cells, int count);
     // The characters of a row's cells, separators not counted.
     qsizetype row_chars(int row) const;
