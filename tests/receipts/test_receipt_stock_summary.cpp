@@ -13,6 +13,7 @@
 #include "receipts/receipt_stock_summary_window.h"
 #include "store/database.h"
 #include "store/money.h"
+#include "xlsx_reader.h"
 #include "widgets/report_list_view.h"
 
 #include <QAction>
@@ -1007,8 +1008,21 @@ void TestReceiptStockSummary::print_and_export_take_the_list()
     QVERIFY(columns);
     QCOMPARE(columns->count(), 10);
     QCOMPARE(columns->item(6)->text(), QStringLiteral("纳税人名称"));
-    exporter->close();
     QVERIFY(program.platform.messages.messages.isEmpty());
+
+    // The export writes the list as the window shows it: the form and the totals row.
+    exporter->findChild<QPushButton*>(QStringLiteral("导出按钮"))->click();
+    QCOMPARE(program.platform.messages.texts(), QStringList{QStringLiteral("项目导出操作完成")});
+    XlsxWorkbook book;
+    QString error;
+    QVERIFY2(book.load(target.filePath(QStringLiteral("领用情况.xlsx")), &error), qPrintable(error));
+    QCOMPARE(book.text(QStringLiteral("D1")), QStringLiteral("税票号码"));
+    for (int column = 0; column < 10; ++column) {
+        QCOMPARE(book.text(XlsxWorkbook::a1_name(2, column + 1)), s.list()->cell_text(0, column));
+        QCOMPARE(book.text(XlsxWorkbook::a1_name(3, column + 1)), s.list()->cell_text(1, column));
+    }
+    QCOMPARE(book.text(QStringLiteral("D2")), QStringLiteral("0001"));
+    QCOMPARE(book.text(QStringLiteral("H3")), QStringLiteral("100.00"));
 }
 
 QTEST_MAIN(TestReceiptStockSummary)
