@@ -169,3 +169,5 @@ CREATE INDEX IF NOT EXISTS "通用完税证_二手车_纳税人名称" ON "通�
 CREATE INDEX IF NOT EXISTS "通用完税证_二手车_发票号" ON "通用完税证_二手车" ("发票号");
 CREATE INDEX IF NOT EXISTS "票证管理表_发票号码" ON "票证管理表" ("发票号码");
 CREATE INDEX IF NOT EXISTS "票证管理表_发票状态" ON "票证管理表" ("发票状态", "发票号码");
+CREATE INDEX IF NOT EXISTS "通用完税证_二手车_日期" ON "通用完税证_二手车" ("日期", "票据号", "行号");
+CREATE INDEX IF NOT EXISTS "票证管理表_领购日期" ON "票证管理表" ("领购日期", "发票号码");

@@ -3,6 +3,9 @@
 #include "store/receipt_voucher.h"
 #include "store/database.h"
 #include "store/money.h"
+#include "listkit/list_query.h"
+#include "listkit/report_numbers.h"
+#include "widgets/report_rows.h"
 
 const CollectionColumn collection_columns[collection_column_count] = {
     {u"日期", 100, 0},      {u"税票号", 80, 0},   {u"发票号", 80, 0},    {u"纳税人代码", 80, 0},
@@ -15,26 +18,29 @@ namespace {
 
 // Only the shown columns are read, in the list's order, as the list shows them: the date as yy-MM-dd
 // (empty when the stored text names no date).
-const QString select_lines = QStringLiteral(
-    "SELECT coalesce(substr(date(\"日期\"), 3), ''), \"票据号\", \"发票号\", \"纳税人代码\", \"纳税人名称\", \"税种\", \"品目名称\", "
-    "\"计税金额或销售收入\", \"税率或单位税额\", \"实缴金额\", \"状态\", \"开票人\", \"tf_05\", \"征收机关\" "
-    "FROM \"通用完税证_二手车\"");
-const QString line_order = QStringLiteral(" ORDER BY \"日期\", \"票据号\", \"行号\"");
-
-} // namespace
-
-std::optional<QVector<QStringList>> read_collection_lines(Database& database)
+ListColumns line_columns()
 {
-    return database.query_texts(select_lines + line_order);
+    ListColumns columns;
+    columns.cells = QStringList{QStringLiteral("coalesce(substr(date(\"日期\"), 3), '')"),
+                                QStringLiteral("\"票据号\""), QStringLiteral("\"发票号\""), QStringLiteral("\"纳税人代码\""),
+                                QStringLiteral("\"纳税人名称\""), QStringLiteral("\"税种\""), QStringLiteral("\"品目名称\""),
+                                QStringLiteral("\"计税金额或销售收入\""), QStringLiteral("\"税率或单位税额\""),
+                                QStringLiteral("\"实缴金额\""), QStringLiteral("\"状态\""), QStringLiteral("\"开票人\""),
+                                QStringLiteral("\"tf_05\""), QStringLiteral("\"征收机关\"")};
+    columns.from = QStringLiteral("FROM \"通用完税证_二手车\"");
+    columns.key = QStringLiteral("rowid");
+    return columns;
 }
+const QString select_lines = plain_list_select(line_columns());
+// An index on ("日期", "票据号", "行号") serves this order: no sort of the lines.
+const QString line_order = QStringLiteral("ORDER BY \"日期\", \"票据号\", \"行号\"");
 
-std::optional<QVector<QStringList>> read_filtered_collection_lines(Database& database, const CollectionFilter& filter)
+// The filter's conditions and their parameters; false when its field is not one of the fixed list.
+bool filter_conditions(const CollectionFilter& filter, QStringList& conditions, QVariantList& parameters)
 {
-    QStringList conditions;
-    QVariantList parameters;
     if (filter.field_applies) {
         if (filter.field < 0 || filter.field >= collection_filter_fields.size())
-            return std::nullopt;
+            return false;
         // The field name comes from the fixed list only. COALESCE drops the column's collation, so the
         // comparison names it again; a missing value compares as the empty text.
         const QString field = "COALESCE(\"" + collection_filter_fields.at(filter.field) + "\", '') COLLATE NOCASE";
@@ -50,26 +56,99 @@ std::optional<QVector<QStringList>> read_filtered_collection_lines(Database& dat
         conditions << QStringLiteral("\"状态\" = ?");
         parameters << (filter.state == CollectionFilter::State::Normal ? QStringLiteral("正常") : QStringLiteral("作废"));
     }
+    // Compared by date. The stored date is a yyyy-MM-dd text (possibly with a time after it), so a line of
+    // the range also lies in the text range from the first day to the day after the last: that range is
+    // what the index of "日期" serves, the date test then decides.
+    if (filter.from.isValid() && filter.to.isValid()) {
+        conditions << QStringLiteral("\"日期\" >= ? AND \"日期\" < ?");
+        parameters << date_text(filter.from) << date_text(filter.to.addDays(1));
+    }
     conditions << QStringLiteral("date(\"日期\") BETWEEN date(?) AND date(?)");
     parameters << filter.from << filter.to;
-    return database.query_texts(select_lines + " WHERE " + conditions.join(" AND ") + line_order, parameters);
+    return true;
+}
+
+} // namespace
+
+QString collection_lines_statement()
+{
+    return select_lines + u' ' + line_order;
+}
+
+QString collection_lines_joined_statement()
+{
+    return joined_list_select(line_columns()) + u' ' + line_order;
+}
+
+namespace {
+
+// A plain amount is read straight from its characters; any other text by the full rule.
+double collection_amount(QStringView text)
+{
+    const std::optional<double> plain = plain_decimal_number(text, true);
+    return plain ? *plain : amount_cell_number(text.toString());
+}
+
+} // namespace
+
+void CollectionTotals::add(QStringView state, QStringView taxable, QStringView paid)
+{
+    ++count_;
+    if (state != u"正常")
+        return;
+    taxable_ += collection_amount(taxable);
+    paid_ += collection_amount(paid);
+}
+
+void CollectionTotals::add(const QStringList& row)
+{
+    add(row.value(collection_state_column), row.value(collection_taxable_column), row.value(collection_paid_column));
+}
+
+void CollectionTotals::add(const ReportRows& rows, int row)
+{
+    add(rows.text(row, collection_state_column), rows.text(row, collection_taxable_column),
+        rows.text(row, collection_paid_column));
+}
+
+QStringList CollectionTotals::row() const
+{
+    QStringList totals(collection_column_count);
+    totals[collection_label_column] = QStringLiteral("合   计(共") + QString::number(count_) + QStringLiteral("行 )");
+    totals[collection_taxable_column] = grouped_money_text(taxable_);
+    totals[collection_paid_column] = grouped_money_text(paid_);
+    return totals;
 }
 
 QStringList collection_totals_row(const QVector<QStringList>& rows)
 {
-    double taxable = 0;
-    double paid = 0;
-    for (const QStringList& row : rows) {
-        if (row.value(collection_state_column) != QStringLiteral("正常"))
-            continue;
-        taxable += amount_cell_number(row.value(collection_taxable_column));
-        paid += amount_cell_number(row.value(collection_paid_column));
+    CollectionTotals totals;
+    for (const QStringList& row : rows)
+        totals.add(row);
+    return totals.row();
+}
+
+bool read_collection_list(Database& database, const CollectionFilter* filter, ReportRows& rows)
+{
+    rows = ReportRows(collection_column_count);
+    OrderedListQuery query;
+    query.columns = line_columns();
+    query.group_column = QStringLiteral("\"日期\"");
+    query.order = line_order;
+    if (filter) {
+        QStringList conditions;
+        if (!filter_conditions(*filter, conditions, query.parameters))
+            return false;
+        query.conditions = conditions.join(QStringLiteral(" AND "));
     }
-    QStringList totals(collection_column_count);
-    totals[collection_label_column] = QStringLiteral("合   计(共") + QString::number(rows.size()) + QStringLiteral("行 )");
-    totals[collection_taxable_column] = grouped_money_text(taxable);
-    totals[collection_paid_column] = grouped_money_text(paid);
-    return totals;
+    CollectionTotals totals;
+    const bool read = read_ordered_list(database, query, rows, [&](int row) { totals.add(rows, row); });
+    if (!read) {
+        rows.clear();
+        return false;
+    }
+    rows.append(totals.row());
+    return true;
 }
 
 std::optional<QString> voucher_of_collection_receipt(Database& database, const QString& receipt_number)

@@ -8,6 +8,7 @@
 #include <optional>
 
 class Database;
+class ReportRows;
 
 // The collection details: every stored certificate line as one list row of 14 texts, and the totals row
 // of the lines in state "正常".
@@ -46,15 +47,36 @@ struct CollectionFilter {
 inline const QStringList collection_filter_fields = {
     QStringLiteral("纳税人代码"), QStringLiteral("纳税人名称"), QStringLiteral("品目名称"), QStringLiteral("发票号")};
 
-// Every line ordered by 日期, 票据号, 行号; no value when the query fails.
-std::optional<QVector<QStringList>> read_collection_lines(Database& database);
-// The lines that meet the filter, in the same order; no value when the query fails or the field is not
-// one of collection_filter_fields.
-std::optional<QVector<QStringList>> read_filtered_collection_lines(Database& database, const CollectionFilter& filter);
+// The totals of the listed lines, taken row by row as the rows are read: N counts every row (voided lines
+// included), the sums take the 计税额 and 实缴金额 of the "正常" rows (each amount read once, "," ignored).
+class CollectionTotals {
+public:
+    void add(const QStringList& row);
+    void add(const ReportRows& rows, int row);
+    // Column 6 "合   计(共" + N + "行 )", columns 7 and 9 the sums as grouped money texts, the other
+    // cells empty.
+    QStringList row() const;
 
-// The totals row: column 6 "合   计(共" + N + "行 )" with N the number of rows (voided lines included),
-// columns 7 and 9 the sums of the "正常" rows as grouped money texts, the other cells empty.
+private:
+    void add(QStringView state, QStringView taxable, QStringView paid);
+
+    int count_ = 0;
+    double taxable_ = 0;
+    double paid_ = 0;
+};
+
+// The totals row of `rows`.
 QStringList collection_totals_row(const QVector<QStringList>& rows);
+
+// The list as the window shows it, read in parts (listkit/list_query.h): the lines that meet the filter
+// (every line without one) ordered by 日期, 票据号, 行号, then the totals row. False when a query fails or
+// the filter's field is not one of collection_filter_fields; `rows` then holds nothing.
+bool read_collection_list(Database& database, const CollectionFilter* filter, ReportRows& rows);
+
+// Every line in that order as one statement (for timing the read on its own): cell by cell, and each
+// row joined into one text, as read_collection_list reads them in parts without a filter.
+QString collection_lines_statement();
+QString collection_lines_joined_statement();
 
 // The 凭证号 of the first line whose 票据号 is `receipt_number`: an empty optional when the query fails,
 // an empty text when no line has the number.

@@ -10,7 +10,7 @@
 #include "collection/details_export.h"
 #include "collection/details_template.h"
 #include "widgets/controls.h"
-#include "widgets/report_list_widget.h"
+#include "widgets/report_list_view.h"
 
 #include <QFileInfo>
 #include <QGroupBox>
@@ -50,7 +50,7 @@ CollectionDetailsWindow::CollectionDetailsWindow(AppContext& context, QWidget* p
 
     group_ = new QGroupBox(this);
     group_->setObjectName(QStringLiteral("分组框1"));
-    list_ = new ReportListWidget(QStringLiteral("超级列表框"), group_);
+    list_ = new ReportListView(QStringLiteral("超级列表框"), group_);
     QVector<ReportColumn> columns;
     for (const CollectionColumn& column : collection_columns)
         columns.append({QString::fromUtf16(column.title), column.width, column.alignment});
@@ -78,8 +78,7 @@ CollectionDetailsWindow::CollectionDetailsWindow(AppContext& context, QWidget* p
     connect(print_button, &QPushButton::clicked, this, [this] { open_print_settings(context_, this, list_); });
     connect(export_button, &QPushButton::clicked, this, &CollectionDetailsWindow::export_list);
     connect(exit_button, &QPushButton::clicked, this, &QDialog::close);
-    connect(list_, &QTreeWidget::itemDoubleClicked, this,
-            [this](QTreeWidgetItem* item) { open_certificate_of_row(list_->indexOfTopLevelItem(item)); });
+    connect(list_, &ReportListView::row_double_clicked, this, &CollectionDetailsWindow::open_certificate_of_row);
 
     // The details workbook is written where it is missing; the list starts empty.
     prepare_details_template(details_template_path(context_.paths));
@@ -100,26 +99,33 @@ void CollectionDetailsWindow::resizeEvent(QResizeEvent* event)
     place_list();
 }
 
+void CollectionDetailsWindow::done(int result)
+{
+    list_->clear_rows();
+    QDialog::done(result);
+}
+
 CollectionDetailsWindow::~CollectionDetailsWindow()
 {
     context_.state.collection_details_open = false;
 }
 
-void CollectionDetailsWindow::fill(const std::optional<QVector<QStringList>>& rows)
+bool CollectionDetailsWindow::fill(const CollectionFilter* filter)
 {
+    // The old rows go first, so that the old and the new list are never held together.
     list_->clear_rows();
-    if (!rows) {
+    ReportRows rows;
+    if (!read_collection_list(context_.shared_connection, filter, rows)) {
         context_.services.messages->show(this, details_query_failed);
-        return;
+        return false;
     }
-    QVector<QStringList> all = *rows;
-    all.append(collection_totals_row(*rows));
-    list_->set_rows(all);
+    list_->set_rows(std::move(rows));
+    return true;
 }
 
 void CollectionDetailsWindow::show_all()
 {
-    fill(read_collection_lines(context_.shared_connection));
+    fill(nullptr);
 }
 
 void CollectionDetailsWindow::open_filter()
@@ -138,10 +144,7 @@ void CollectionDetailsWindow::open_filter()
 
 bool CollectionDetailsWindow::apply_filter(const CollectionFilter& filter)
 {
-    const std::optional<QVector<QStringList>> rows =
-        read_filtered_collection_lines(context_.shared_connection, filter);
-    fill(rows);
-    return rows.has_value();
+    return fill(&filter);
 }
 
 void CollectionDetailsWindow::open_certificate_of_row(int row)

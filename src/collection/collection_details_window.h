@@ -10,7 +10,7 @@ struct AppContext;
 class QGroupBox;
 class QProgressBar;
 class QPushButton;
-class ReportListWidget;
+class ReportListView;
 
 // "征收明细": every stored certificate line with the totals row of the lines in state "正常". The operator
 // shows all lines or a filter's, exports the list into the details workbook and opens a line's
@@ -22,7 +22,7 @@ public:
     explicit CollectionDetailsWindow(AppContext& context, QWidget* parent = nullptr);
     ~CollectionDetailsWindow() override;
 
-    ReportListWidget* list() const { return list_; }
+    ReportListView* list() const { return list_; }
     CollectionFilterDialog* filter_dialog() const { return filter_dialog_; }
 
 public slots:
@@ -39,19 +39,21 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // Closing the window frees the list's rows at once.
+    void done(int result) override;
 
 private:
     // Places the group box and the list for the window's size.
     void place_list();
-    // Fills the list with the rows and their totals row, or, with no rows (a failed query), empties it and
-    // shows the failure.
-    void fill(const std::optional<QVector<QStringList>>& rows);
+    // Fills the list with the lines of the filter (every line without one) and their totals row, or, when
+    // the query fails, empties it and shows the failure; false then.
+    bool fill(const CollectionFilter* filter);
     void fail_export(const QString& target);
 
     AppContext& context_;
     QWidget* button_bar_ = nullptr;
     QProgressBar* progress_ = nullptr;
     QGroupBox* group_ = nullptr;
-    ReportListWidget* list_ = nullptr;
+    ReportListView* list_ = nullptr;
     QPointer<CollectionFilterDialog> filter_dialog_;
 };

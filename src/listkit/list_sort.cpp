@@ -218,14 +218,8 @@ QString sort_report_list(QAbstractItemView* list, int column, bool ascending, bo
         return result;
     };
 
-    const QVector<QStringList> snapshot = reader.all_rows();
-    if (!still_there())
-        return finish(QString());
-
-    QStringList keys;
-    keys.reserve(snapshot.size());
-    for (const QStringList& row : snapshot)
-        keys << row.value(column);
+    // The keys are read once; only the order is computed on them.
+    const QStringList keys = reader.column_texts(column);
     if (!still_there())
         return finish(QString());
 
@@ -234,12 +228,8 @@ QString sort_report_list(QAbstractItemView* list, int column, bool ascending, bo
         return finish(QString());
 
     // A list refilled meanwhile is left as it is.
-    if (reader.row_count() != snapshot.size())
+    if (reader.row_count() != keys.size())
         return finish(QString());
-    QVector<QStringList> sorted;
-    sorted.reserve(snapshot.size());
-    for (int row : order)
-        sorted << snapshot[row];
-    reader.set_all_row_texts(sorted);
+    reader.reorder_rows(order);
     return finish(sort_done);
 }

@@ -30,7 +30,7 @@ inline const QString sort_done = QStringLiteral("排序完成");
 // text changes are written. Rows with equal keys come out in the reverse of their order before the sort,
 // in both directions.
 //
-// Between its steps (copy, keys, order, write-back) the sort lets pending events other than user input be
+// Between its steps (keys, order, write-back) the sort lets pending events other than user input be
 // processed; when the list or its window is gone or closed meanwhile, or the list holds another number of
 // rows by then, it stops without writing back and returns "". A sort of a list that is being sorted
 // already does nothing and returns "".

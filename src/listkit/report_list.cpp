@@ -1,5 +1,7 @@
 #include "listkit/report_list.h"
 
+#include "widgets/report_list_view.h"
+
 #include <QAbstractItemModel>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -114,9 +116,55 @@ QStringList ReportList::row_texts(int row) const
     return texts;
 }
 
+ReportRowModel* ReportList::row_model() const
+{
+    return view_ && !view_->rootIndex().isValid() ? qobject_cast<ReportRowModel*>(view_->model()) : nullptr;
+}
+
+QStringList ReportList::column_texts(int column) const
+{
+    if (column < 0 || column >= column_count())
+        return {};
+    if (ReportRowModel* rows = row_model())
+        return rows->column_texts(column);
+    QStringList texts;
+    const int count = row_count();
+    texts.reserve(count);
+    for (int r = 0; r < count; ++r)
+        texts << text(r, column);
+    return texts;
+}
+
+bool ReportList::reorder_rows(const std::vector<int>& order)
+{
+    if (ReportRowModel* rows = row_model())
+        return rows->reorder_rows(order);
+    const QVector<QStringList> snapshot = all_rows();
+    if (order.size() != size_t(snapshot.size()))
+        return false;
+    std::vector<char> seen(order.size(), 0);
+    QVector<QStringList> sorted;
+    sorted.reserve(snapshot.size());
+    for (int row : order) {
+        if (row < 0 || row >= snapshot.size() || seen[size_t(row)])
+            return false;
+        seen[size_t(row)] = 1;
+        sorted << snapshot[row];
+    }
+    set_all_row_texts(sorted);
+    return true;
+}
+
 QVector<QStringList> ReportList::all_rows() const
 {
     QVector<QStringList> rows;
+    if (ReportRowModel* model = row_model()) {
+        const ReportRows& texts = model->rows();
+        rows.reserve(texts.row_count());
+        for (int r = 0; r < texts.row_count(); ++r)
+            rows << texts.row_texts(r);
+        return rows;
+    }
     // A QTreeWidget is read through its items: the same texts, without a model index per cell.
     if (auto* tree = qobject_cast<QTreeWidget*>(view_.data()); tree && !tree->rootIndex().isValid()) {
         const int count = tree->topLevelItemCount();

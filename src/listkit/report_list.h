@@ -7,15 +7,19 @@
 #include <QStringList>
 #include <QVector>
 
+#include <vector>
+
 class QAbstractItemModel;
 class QAbstractItemView;
 class QHeaderView;
 class QModelIndex;
 class QWidget;
+class ReportRowModel;
 
 // The list toolkit's one reader and writer of a report list. It works on any QAbstractItemView:
-//  - report view: a QTreeView (and so a QTreeWidget / ReportListWidget) or a QTableView; any other view
-//    (a QListView, QListWidget ...) is not in report view, and the toolkit refuses it;
+//  - report view: a QTreeView (and so a QTreeWidget / ReportListWidget, and a ReportListView) or a
+//    QTableView; any other view (a QListView, QListWidget ...) is not in report view, and the toolkit
+//    refuses it;
 //  - columns: titles and alignment (0 left, 1 centre, 2 right) from the model's horizontal header data,
 //    widths in pixels from the view (a hidden column has width 0);
 //  - rows: the model's top-level rows under the view's root;
@@ -46,6 +50,8 @@ public:
     QStringList row_texts(int row) const;
     // A copy of every cell text, row by row in list order.
     QVector<QStringList> all_rows() const;
+    // The texts of one column, row by row.
+    QStringList column_texts(int column) const;
 
     bool has_check_boxes() const; // some row's column-0 item carries a check state
     bool is_checked(int row) const;
@@ -66,6 +72,11 @@ public:
     // updates once instead of once per cell (the per-cell updates grow with the square of the rows).
     int set_all_row_texts(const QVector<QStringList>& rows);
 
+    // Puts the rows into a new order: row k gets the texts that row order[k] holds now (`order` holds
+    // each row once). Only texts move, as with set_all_row_texts; a list over a ReportRowModel moves its
+    // rows without copying a text. False when `order` does not fit the rows.
+    bool reorder_rows(const std::vector<int>& order);
+
     // Maps a Qt alignment onto 0 left, 1 centre, 2 right.
     static int alignment_code(Qt::Alignment alignment);
 
@@ -73,6 +84,8 @@ private:
     QAbstractItemModel* model() const;
     QModelIndex index(int row, int column) const;
     QHeaderView* header() const;
+    // The view's model when it is a ReportRowModel shown from its root; nullptr otherwise.
+    ReportRowModel* row_model() const;
 
     QPointer<QAbstractItemView> view_;
 };

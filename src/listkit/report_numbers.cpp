@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -98,4 +99,63 @@ QString report_number_text(double value, int decimals, bool thousands)
     if (!fraction.empty())
         result += "." + fraction;
     return QString::fromLatin1(result.c_str());
+}
+
+std::optional<double> plain_decimal_number(QStringView text, bool skip_commas)
+{
+    // Powers of ten that a double holds exactly: a mantissa below 2^53 divided by one of them is the
+    // correctly rounded value of the decimal text.
+    static constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    std::int64_t mantissa = 0;
+    int digits = 0;
+    int significant = 0;  // from the first non-zero digit; zeros of the fraction only when a digit follows
+    int pending_zeros = 0;
+    int scale = 0;        // fraction digits taken into the mantissa
+    bool point = false;
+    for (; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c == u'.') {
+            if (point)
+                return std::nullopt;
+            point = true;
+            continue;
+        }
+        if (c == u',' && skip_commas)
+            continue;
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        ++digits;
+        const int digit = c - u'0';
+        if (!point) {
+            if (mantissa == 0 && digit == 0)
+                continue;
+            if (++significant > 15)
+                return std::nullopt;
+            mantissa = mantissa * 10 + digit;
+            continue;
+        }
+        if (digit == 0) {
+            ++pending_zeros; // taken in only when a non-zero digit follows
+            continue;
+        }
+        // Zeros before the first non-zero digit are not significant, but they scale.
+        significant += mantissa == 0 ? 1 : pending_zeros + 1;
+        scale += pending_zeros + 1;
+        if (significant > 15 || scale > 22)
+            return std::nullopt;
+        for (; pending_zeros > 0; --pending_zeros)
+            mantissa *= 10;
+        mantissa = mantissa * 10 + digit;
+    }
+    if (digits == 0)
+        return std::nullopt;
+    const double value = double(mantissa) / powers[scale];
+    return negative ? -value : value;
 }

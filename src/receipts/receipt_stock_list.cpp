@@ -2,7 +2,10 @@
 
 #include "store/database.h"
 #include "store/money.h"
+#include "listkit/list_query.h"
+#include "listkit/report_numbers.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -10,12 +13,34 @@ namespace {
 // The texts of the list's ten columns, in list order, as the database gives them: dates as yyyy-MM-dd
 // (empty when none is stored or the text names no date), the date of use empty for a form not yet used,
 // and "" for every missing value. The list is filled from these texts without further conversion.
-const QString selected_columns = QStringLiteral(
-    "SELECT coalesce(date(\"领购日期\"), ''), coalesce(\"发票类别\", ''), coalesce(\"类别名称\", ''), "
-    "coalesce(\"发票号码\", ''), coalesce(\"发票状态\", ''), "
-    "CASE WHEN \"发票状态\" = '未使用' THEN '' ELSE coalesce(date(\"开单日期\"), '') END, "
-    "coalesce(\"纳税人名称\", ''), coalesce(\"金额\", ''), CAST(\"ID\" AS TEXT), coalesce(\"说明\", '') "
-    "FROM \"票证管理表\"");
+ListColumns receipt_list_columns_sql()
+{
+    ListColumns columns;
+    columns.cells = QStringList{
+        QStringLiteral("coalesce(date(\"领购日期\"), '')"), QStringLiteral("coalesce(\"发票类别\", '')"),
+        QStringLiteral("coalesce(\"类别名称\", '')"), QStringLiteral("coalesce(\"发票号码\", '')"),
+        QStringLiteral("coalesce(\"发票状态\", '')"),
+        QStringLiteral("CASE WHEN \"发票状态\" = '未使用' THEN '' ELSE coalesce(date(\"开单日期\"), '') END"),
+        QStringLiteral("coalesce(\"纳税人名称\", '')"), QStringLiteral("coalesce(\"金额\", '')"),
+        QStringLiteral("CAST(\"ID\" AS TEXT)"), QStringLiteral("coalesce(\"说明\", '')")};
+    columns.from = QStringLiteral("FROM \"票证管理表\"");
+    columns.key = QStringLiteral("\"ID\"");
+    return columns;
+}
+const QString selected_columns = plain_list_select(receipt_list_columns_sql());
+
+// A form bought in the period, compared by date. The stored date is a yyyy-MM-dd text (possibly with a
+// time after it), so such a form also lies in the text range from the first day to the day after the
+// last, which the index of "领购日期" serves; the date test then decides on the rows of that range only.
+void period_conditions(const DatePeriod& period, QStringList& conditions, QVariantList& parameters)
+{
+    if (period.from.isValid() && period.to.isValid()) {
+        conditions << QStringLiteral("\"领购日期\" >= ? AND \"领购日期\" < ?");
+        parameters << date_text(period.from) << date_text(period.to.addDays(1));
+    }
+    conditions << QStringLiteral("date(\"领购日期\") BETWEEN ? AND ?");
+    parameters << period.from << period.to;
+}
 
 // The fields of the quick search by their index in the field box; the only column names a search uses.
 const char16_t* const search_columns[] = {u"发票类别", u"类别名称", u"发票号码", u"发票状态"};
@@ -49,14 +74,6 @@ DatePeriod last_month_period(const QDate& today)
     return {today.addMonths(-1), today};
 }
 
-std::optional<QVector<ReceiptListRow>> read_receipt_forms_bought(Database& database, const DatePeriod& period)
-{
-    return database.query_texts(selected_columns
-                                    + QStringLiteral(" WHERE date(\"领购日期\") BETWEEN ? AND ? "
-                                                     "ORDER BY \"领购日期\", \"发票号码\""),
-                                {period.from, period.to});
-}
-
 std::optional<QVector<ReceiptListRow>> read_all_receipt_forms(Database& database)
 {
     return database.query_texts(selected_columns);
@@ -67,6 +84,11 @@ QString all_receipt_forms_statement()
     return selected_columns;
 }
 
+QString all_receipt_forms_joined_statement()
+{
+    return joined_list_select(receipt_list_columns_sql());
+}
+
 QStringList receipt_search_fields()
 {
     QStringList fields;
@@ -75,41 +97,118 @@ QStringList receipt_search_fields()
     return fields;
 }
 
-std::optional<QVector<ReceiptListRow>> search_receipt_forms(Database& database, const ReceiptSearch& search)
+namespace {
+
+// The search's conditions; false when the field is not one of the four.
+bool search_conditions(const ReceiptSearch& search, QStringList& conditions, QVariantList& parameters)
 {
     if (search.field < 0 || search.field >= int(std::size(search_columns)))
-        return std::nullopt;
+        return false;
+    period_conditions(search.period, conditions, parameters);
     // COALESCE gives up the column's collation, so the comparison names NOCASE itself; LIKE ignores ASCII
     // case anyway.
     const QString field = QStringLiteral("COALESCE(\"%1\", '')").arg(QString::fromUtf16(search_columns[search.field]));
-    const QString test = search.fuzzy ? field + QStringLiteral(" LIKE ? ESCAPE '\\'")
-                                      : field + QStringLiteral(" COLLATE NOCASE = ?");
-    return database.query_texts(selected_columns + QStringLiteral(" WHERE date(\"领购日期\") BETWEEN ? AND ? AND ") + test,
-                                {search.period.from, search.period.to,
-                                 search.fuzzy ? contains_pattern(search.key) : search.key});
+    conditions << (search.fuzzy ? field + QStringLiteral(" LIKE ? ESCAPE '\\'") : field + QStringLiteral(" COLLATE NOCASE = ?"));
+    parameters << (search.fuzzy ? contains_pattern(search.key) : search.key);
+    return true;
 }
 
-namespace {
-
 // text_to_number without a copy of the text: the number the trimmed text holds, 0 for a text that is no
-// finite number. The totals read every listed amount, so this runs for each row.
-double amount_value(const QString& text)
+// finite number.
+double amount_value(QStringView text)
 {
     bool ok = false;
-    const double value = QStringView(text).trimmed().toDouble(&ok);
+    const double value = text.trimmed().toDouble(&ok);
     return ok && std::isfinite(value) ? value : 0.0;
+}
+
+// Reads the rows of a list into `list` (its totals on the way), then adds the totals row; false when a
+// query fails, `list` then empty.
+template <typename Read>
+bool read_into(ReceiptList& list, const Read& read)
+{
+    list = ReceiptList{};
+    const bool done = read([&list](int row) { add_to_receipt_totals(list.totals, list.rows, row); });
+    if (!done) {
+        list = ReceiptList{};
+        return false;
+    }
+    list.rows.append(receipt_totals_row(list.totals));
+    return true;
+}
+
+KeyedListQuery keyed_receipt_query()
+{
+    KeyedListQuery query;
+    query.columns = receipt_list_columns_sql();
+    return query;
 }
 
 } // namespace
 
+namespace {
+
+void add_form(ReceiptTotals& totals, QStringView state, QStringView amount)
+{
+    ++totals.count;
+    if (state == receipt_states::used) {
+        // A plain amount is read straight from its characters; any other text by the full rule.
+        const std::optional<double> plain = plain_decimal_number(amount, false);
+        totals.amount += plain ? *plain : amount_value(amount);
+    }
+}
+
+} // namespace
+
+void add_to_receipt_totals(ReceiptTotals& totals, const ReceiptListRow& row)
+{
+    if (row.size() > receipt_columns::amount)
+        add_form(totals, row[receipt_columns::state], row[receipt_columns::amount]);
+    else
+        ++totals.count;
+}
+
+void add_to_receipt_totals(ReceiptTotals& totals, const ReportRows& rows, int row)
+{
+    add_form(totals, rows.text(row, receipt_columns::state), rows.text(row, receipt_columns::amount));
+}
+
+bool read_receipt_list_bought(Database& database, const DatePeriod& period, ReceiptList& list)
+{
+    return read_into(list, [&](const ListRowAdded& added) {
+        OrderedListQuery query;
+        query.columns = receipt_list_columns_sql();
+        query.group_column = QStringLiteral("\"领购日期\"");
+        QStringList conditions;
+        period_conditions(period, conditions, query.parameters);
+        query.conditions = conditions.join(QStringLiteral(" AND "));
+        query.order = QStringLiteral("ORDER BY \"领购日期\", \"发票号码\"");
+        return read_ordered_list(database, query, list.rows, added);
+    });
+}
+
+bool read_receipt_list_all(Database& database, ReceiptList& list)
+{
+    return read_into(list, [&](const ListRowAdded& added) { return read_keyed_list(database, keyed_receipt_query(), list.rows, added); });
+}
+
+bool read_receipt_list_found(Database& database, const ReceiptSearch& search, ReceiptList& list)
+{
+    KeyedListQuery query = keyed_receipt_query();
+    QStringList conditions;
+    if (!search_conditions(search, conditions, query.parameters)) {
+        list = ReceiptList{};
+        return false;
+    }
+    query.conditions = conditions.join(QStringLiteral(" AND "));
+    return read_into(list, [&](const ListRowAdded& added) { return read_keyed_list(database, query, list.rows, added); });
+}
+
 ReceiptTotals receipt_totals(const QVector<ReceiptListRow>& rows)
 {
     ReceiptTotals totals;
-    totals.count = int(rows.size());
-    for (const ReceiptListRow& row : rows) {
-        if (row.size() > receipt_columns::amount && row[receipt_columns::state] == receipt_states::used)
-            totals.amount += amount_value(row[receipt_columns::amount]);
-    }
+    for (const ReceiptListRow& row : rows)
+        add_to_receipt_totals(totals, row);
     return totals;
 }
 

@@ -4,6 +4,8 @@
 // and the totals row below the data rows. Plain functions over a database handle; the window only puts
 // the texts into its list.
 
+#include "widgets/report_rows.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -64,14 +66,12 @@ struct DatePeriod {
 };
 DatePeriod last_month_period(const QDate& today);
 
-// Every query answers the rows it found, or no value when it failed ("查询票证失败！" in the window).
-
-// The forms bought in the period, ordered by 领购日期, then 发票号码.
-std::optional<QVector<ReceiptListRow>> read_receipt_forms_bought(Database& database, const DatePeriod& period);
-// Every form of the stock, in no particular order.
+// Every form of the stock, in no particular order; no value when the query fails.
 std::optional<QVector<ReceiptListRow>> read_all_receipt_forms(Database& database);
-// The statement that read_all_receipt_forms runs (it has no parameters), for timing it on its own.
+// The statement that read_all_receipt_forms runs (it has no parameters), for timing it on its own; and
+// the same rows with each row joined into one text, as read_receipt_list_all reads them in parts.
 QString all_receipt_forms_statement();
+QString all_receipt_forms_joined_statement();
 
 // The quick search: forms bought in the period whose chosen field matches the key, in no particular
 // order. The field is one of the four items of the field box, by index; the key is compared without
@@ -85,7 +85,6 @@ struct ReceiptSearch {
 };
 // The items of the field box, in the order of ReceiptSearch::field.
 QStringList receipt_search_fields();
-std::optional<QVector<ReceiptListRow>> search_receipt_forms(Database& database, const ReceiptSearch& search);
 
 // The totals of the listed rows: every data row counts, but only the amounts of used forms are summed.
 struct ReceiptTotals {
@@ -93,8 +92,26 @@ struct ReceiptTotals {
     double amount = 0;
 };
 ReceiptTotals receipt_totals(const QVector<ReceiptListRow>& rows);
+// Counts one listed row into the totals (each amount read once).
+void add_to_receipt_totals(ReceiptTotals& totals, const ReceiptListRow& row);
+void add_to_receipt_totals(ReceiptTotals& totals, const ReportRows& rows, int row);
 // The row below the data rows: "合   计 ( N 份 )" under 纳税人名称 and the sum under 金额.
 ReceiptListRow receipt_totals_row(const ReceiptTotals& totals);
 // The texts of 份数框 ("3份") and 金额框 ("1,334.50 元").
 QString receipt_count_text(const ReceiptTotals& totals);
 QString receipt_amount_text(const ReceiptTotals& totals);
+
+// The list as the window shows it: the data rows of a query, then the totals row; and the totals.
+struct ReceiptList {
+    ReportRows rows{receipt_columns::count};
+    ReceiptTotals totals;
+};
+// The three queries of the window, read in parts (listkit/list_query.h) straight into a ReceiptList;
+// false when a query fails (or the search's field is none of the four), `list` then holding nothing:
+// - the forms bought in the period, ordered by 领购日期, then 发票号码; the period is a range of the stored
+//   date that its index serves, so the opening does not read the whole stock;
+// - every form of the stock, in the order of its IDs (the order of a plain scan of the table);
+// - the quick search, in the order of the IDs.
+bool read_receipt_list_bought(Database& database, const DatePeriod& period, ReceiptList& list);
+bool read_receipt_list_all(Database& database, ReceiptList& list);
+bool read_receipt_list_found(Database& database, const ReceiptSearch& search, ReceiptList& list);

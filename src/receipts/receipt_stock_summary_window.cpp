@@ -12,7 +12,7 @@
 #include "receipts/receipt_stock_store.h"
 #include "store/database.h"
 #include "widgets/controls.h"
-#include "widgets/report_list_widget.h"
+#include "widgets/report_list_view.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -166,7 +166,7 @@ void ReceiptStockSummaryWindow::build()
         frame->setFrameShape(QFrame::Box);
         frame->lower();
     }
-    list_ = new ReportListWidget(QStringLiteral("超级列表框"), this);
+    list_ = new ReportListView(QStringLiteral("超级列表框"), this);
     QVector<ReportColumn> columns;
     for (const ReceiptColumnLayout& column : receipt_list_columns()) {
         columns << ReportColumn{column.title, column.width, column.alignment};
@@ -205,8 +205,8 @@ void ReceiptStockSummaryWindow::build()
     connect(remove, &QAction::triggered, this, &ReceiptStockSummaryWindow::delete_selected);
     connect(list_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { edit_menu_->popup(list_->viewport()->mapToGlobal(at)); });
-    connect(list_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
-        list_->select_row(list_->indexOfTopLevelItem(item));
+    connect(list_, &ReportListView::row_double_clicked, this, [this](int row) {
+        list_->select_row(row);
         look_up_certificate();
     });
     connect(field_box_, &QComboBox::currentIndexChanged, this, [this](int index) {
@@ -238,7 +238,7 @@ void ReceiptStockSummaryWindow::reload()
     const DatePeriod period = last_month_period(today);
     from_date_->setDate(period.from);
     to_date_->setDate(period.to);
-    show_rows(read_receipt_forms_bought(*database_, period));
+    show_rows([&](ReceiptList& list) { return read_receipt_list_bought(*database_, period, list); });
     fuzzy_box_->setChecked(true);
     field_box_->setCurrentIndex(search_field_states);
     offer_state_keys();
@@ -254,26 +254,25 @@ void ReceiptStockSummaryWindow::offer_state_keys()
     key_box_->setEditText(typed);
 }
 
-void ReceiptStockSummaryWindow::show_rows(const std::optional<QVector<ReceiptListRow>>& rows)
+void ReceiptStockSummaryWindow::show_rows(const std::function<bool(ReceiptList&)>& read)
 {
+    // The old rows go first, so that the old and the new list are never held together.
     list_->clear_rows();
-    if (!rows) {
+    ReceiptList list;
+    if (!read(list)) {
         count_box_->clear();
         amount_box_->clear();
         context_.services.messages->show(this, texts::read_failed);
         return;
     }
-    const ReceiptTotals totals = receipt_totals(*rows);
-    QVector<QStringList> all = *rows;
-    all << receipt_totals_row(totals);
-    list_->set_rows(all);
-    count_box_->setText(receipt_count_text(totals));
-    amount_box_->setText(receipt_amount_text(totals));
+    list_->set_rows(std::move(list.rows));
+    count_box_->setText(receipt_count_text(list.totals));
+    amount_box_->setText(receipt_amount_text(list.totals));
 }
 
 void ReceiptStockSummaryWindow::show_all()
 {
-    show_rows(read_all_receipt_forms(*database_));
+    show_rows([this](ReceiptList& list) { return read_receipt_list_all(*database_, list); });
 }
 
 void ReceiptStockSummaryWindow::search()
@@ -283,7 +282,13 @@ void ReceiptStockSummaryWindow::search()
     quick.key = key_box_->currentText();
     quick.fuzzy = fuzzy_box_->isChecked();
     quick.period = {from_date_->date(), to_date_->date()};
-    show_rows(search_receipt_forms(*database_, quick));
+    show_rows([&](ReceiptList& list) { return read_receipt_list_found(*database_, quick, list); });
+}
+
+void ReceiptStockSummaryWindow::done(int result)
+{
+    list_->clear_rows();
+    QDialog::done(result);
 }
 
 void ReceiptStockSummaryWindow::sort_by(int column)

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -17,8 +18,7 @@ class QGroupBox;
 class QLabel;
 class QMenu;
 class QPushButton;
-class QTreeWidgetItem;
-class ReportListWidget;
+class ReportListView;
 
 // 通用完税证税票领用、作废情况汇总: the receipt-form stock with each form's state, user and amount and a
 // totals row. From here the operator registers and edits forms (ReceiptStockDialog), deletes one,
@@ -31,7 +31,7 @@ public:
     explicit ReceiptStockSummaryWindow(AppContext& context, QWidget* parent = nullptr);
     ~ReceiptStockSummaryWindow() override;
 
-    ReportListWidget* list() const { return list_; }
+    ReportListView* list() const { return list_; }
     QMenu* edit_menu() const { return edit_menu_; }
     QMenu* sort_menu() const { return sort_menu_; }
 
@@ -51,10 +51,16 @@ public slots:
     // 删 除: deletes the selected form after asking.
     void delete_selected();
 
+protected:
+    // Closing the window frees the list's rows at once.
+    void done(int result) override;
+
 private:
     void build();
     void place_controls();
-    void show_rows(const std::optional<QVector<ReceiptListRow>>& rows);
+    // Empties the list, then fills it by `read` (one of the read_receipt_list_* calls) with the totals,
+    // or shows the failure.
+    void show_rows(const std::function<bool(ReceiptList&)>& read);
     void offer_state_keys();
     void sort_by(int column);
     // The selected row's texts; none when no row or the totals row is selected.
@@ -63,7 +69,7 @@ private:
     AppContext& context_;
     std::unique_ptr<Database> database_;
 
-    ReportListWidget* list_ = nullptr;  // 超级列表框
+    ReportListView* list_ = nullptr;    // 超级列表框
     QLabel* count_box_ = nullptr;       // 份数框
     QLabel* amount_box_ = nullptr;      // 金额框
     QGroupBox* search_group_ = nullptr; // 票据快速查询

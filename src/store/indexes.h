@@ -1,7 +1,7 @@
 #pragma once
 
-// The indexes that the certificate road's look-ups need. pz/schema.sql creates them with the tables;
-// Database::open adds the ones that a database installed earlier lacks.
+// The indexes that the certificate road's look-ups and the long lists need. pz/schema.sql creates them with
+// the tables; Database::open adds the ones that a database installed earlier lacks.
 
 #include <QString>
 #include <QVector>

@@ -55,18 +55,6 @@ ReportListWidget::ReportListWidget(const QString& name, QWidget* parent) : QTree
     header()->setSectionsMovable(false);
 }
 
-Qt::Alignment ReportListWidget::qt_alignment(int alignment)
-{
-    switch (alignment) {
-    case 1:
-        return Qt::AlignHCenter | Qt::AlignVCenter;
-    case 2:
-        return Qt::AlignRight | Qt::AlignVCenter;
-    default:
-        return Qt::AlignLeft | Qt::AlignVCenter;
-    }
-}
-
 void ReportListWidget::set_columns(const QVector<ReportColumn>& columns)
 {
     clear();

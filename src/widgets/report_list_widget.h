@@ -1,16 +1,11 @@
 #pragma once
 
+#include "widgets/report_column.h"
+
 #include <QString>
 #include <QStringList>
 #include <QTreeWidget>
 #include <QVector>
-
-// One column of a report list: its title, its width in pixels and the alignment of its title and cells.
-struct ReportColumn {
-    QString title;
-    int width = 100;   // pixels
-    int alignment = 0; // 0 left, 1 centre, 2 right
-};
 
 // The report list of the program's list windows: a QTreeWidget in report view (a flat list of rows with a
 // header, no root decoration, full-row selection, uniform row heights). Each column's alignment is set on
@@ -37,7 +32,7 @@ public:
     int column_count() const { return columnCount(); }
 
     // 0 left, 1 centre, 2 right.
-    static Qt::Alignment qt_alignment(int alignment);
+    static Qt::Alignment qt_alignment(int alignment) { return report_column_alignment(alignment); }
 
     // When on, every row added afterwards carries a check box in column 0 (unticked). Default off.
     void set_check_boxes(bool on) { check_boxes_ = on; }

@@ -8,7 +8,9 @@
 #include "collection/collection_details.h"
 #include "collection/collection_details_window.h"
 #include "collection/collection_filter_dialog.h"
-#include "widgets/report_list_widget.h"
+#include "store/money.h"
+#include "widgets/report_list_view.h"
+#include "widgets/report_rows.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QApplication>
+#include <QPointer>
 #include <QTimer>
 #include <QScreen>
 #include <QGuiApplication>
@@ -43,7 +46,7 @@ QPushButton* button(QWidget* window, const QString& caption)
 }
 
 // The receipt numbers (column 1) of the data rows, the totals row left out.
-QStringList receipts_listed(const ReportListWidget* list)
+QStringList receipts_listed(const ReportListView* list)
 {
     QStringList receipts;
     for (int row = 0; row + 1 < list->row_count(); ++row)
@@ -73,7 +76,7 @@ private slots:
         CollectionDetailsWindow window(*program.context);
         window.show();
         button(&window, "显示所有")->click();
-        ReportListWidget* list = window.list();
+        ReportListView* list = window.list();
         QCOMPARE(list->row_count(), 5);
         QCOMPARE(receipts_listed(list), (QStringList{"0002", "0001", "0001", "0001"}));
         QCOMPARE(list->cell_text(0, 0), QStringLiteral("26-12-01"));
@@ -88,6 +91,70 @@ private slots:
         QCOMPARE(totals.value(9), QStringLiteral("18.00"));
         for (const int empty : {0, 1, 2, 3, 4, 5, 8, 10, 11, 12, 13})
             QVERIFY2(totals.value(empty).isEmpty(), qPrintable(QString::number(empty)));
+    }
+
+    void totals_follow_the_amount_rule_of_a_cell()
+    {
+        // The amounts as a cell may hold them; the totals read each once, straight from the rows, and must
+        // give what reading every cell by the amount rule gives (amount_cell_number, summed in list order).
+        const QStringList amounts = {"1,234,567.50", "", "  12.5 ", "１２３．４", "1e3", "inf", "-0.00", ".5", "5.",
+                                     "+7", "0.1", "0.1", "0.1", "12345678901234567", "123456789012345",
+                                     "0.000000000000000000000001", "1,2,3", "abc", "-", "100，000", "99.995",
+                                     "-1,000.005", "0.30000000000000004", "2100.00", "0007.10"};
+        QVector<QStringList> table;
+        for (int i = 0; i < amounts.size(); ++i) {
+            QStringList row(collection_column_count);
+            row[collection_taxable_column] = amounts[i];
+            row[collection_paid_column] = amounts[amounts.size() - 1 - i];
+            row[collection_state_column] = i % 7 == 3 ? QStringLiteral("作废") : QStringLiteral("正常");
+            table << row;
+        }
+        table << QStringList{"", "", "", "", "", "", "", "5"}; // a short row: no state, not counted in the sums
+
+        double taxable = 0, paid = 0;
+        for (const QStringList& row : table) {
+            if (row.value(collection_state_column) != QStringLiteral("正常"))
+                continue;
+            taxable += amount_cell_number(row.value(collection_taxable_column));
+            paid += amount_cell_number(row.value(collection_paid_column));
+        }
+        const QString count = QStringLiteral("合   计(共%1行 )").arg(table.size());
+
+        ReportRows rows(collection_column_count);
+        CollectionTotals from_rows;
+        for (const QStringList& row : table) {
+            rows.append(row);
+            from_rows.add(rows, rows.row_count() - 1);
+        }
+        for (const QStringList& totals : {from_rows.row(), collection_totals_row(table)}) {
+            QCOMPARE(totals.value(collection_label_column), count);
+            QCOMPARE(totals.value(collection_taxable_column), grouped_money_text(taxable));
+            QCOMPARE(totals.value(collection_paid_column), grouped_money_text(paid));
+        }
+    }
+
+    void closing_the_window_frees_its_rows()
+    {
+        TestProgram program;
+        QVERIFY(program.valid() && program.open_shared_connection());
+        const auto db = program.open_database();
+        QVERIFY(insert_certificate(*db, example_certificate_lines(1, "0001")));
+        CollectionDetailsWindow window(*program.context);
+        window.show();
+        button(&window, "显示所有")->click();
+        const ReportRowModel* model = window.list()->rows_model();
+        QVERIFY(model->rowCount() > 1);
+        QVERIFY(model->rows().memory_bytes() > 0);
+        button(&window, "退  出")->click();
+        QVERIFY(!window.isVisible());
+        QCOMPARE(model->rowCount(), 0);
+        QCOMPARE(model->rows().memory_bytes(), qsizetype(0));
+
+        // Destroyed with its window.
+        auto* other = new CollectionDetailsWindow(*program.context);
+        QPointer<ReportRowModel> owned = other->list()->rows_model();
+        delete other;
+        QVERIFY(owned.isNull());
     }
 
     void grouped_totals_and_separators()
@@ -257,7 +324,7 @@ private slots:
         CollectionDetailsWindow window(*program.context);
         window.show();
         button(&window, "显示所有")->click();
-        ReportListWidget* list = window.list();
+        ReportListView* list = window.list();
         QCOMPARE(list->row_count(), 5);
 
         // The totals row has no receipt number: nothing opens.
@@ -266,7 +333,7 @@ private slots:
         QVERIFY(!program.context->state.lookup_mode);
 
         // A line opens its voucher; the stored number with blanks is still found.
-        const QPoint line_centre = list->visualItemRect(list->row_item(1)).center();
+        const QPoint line_centre = list->visualRect(list->model()->index(1, 0)).center();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, line_centre);
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, line_centre);
         QCOMPARE(opened, 1);
@@ -365,7 +432,7 @@ private slots:
         QCOMPARE(settings->parentWidget(), &window);
         QCOMPARE(program.context->state.print_source_list.data(), static_cast<QAbstractItemView*>(window.list()));
         QVERIFY(window.findChild<QWidget*>("进度条1")->isHidden());
-        ReportListWidget* list = window.list();
+        ReportListView* list = window.list();
         QCOMPARE(list->accessibleName(), QStringLiteral("超级列表框"));
         QCOMPARE(list->column_count(), collection_column_count);
         const QVector<ReportColumn> columns = list->columns();

@@ -7,7 +7,7 @@
 #include "collection/collection_details_window.h"
 #include "collection/details_export.h"
 #include "collection/details_template.h"
-#include "widgets/report_list_widget.h"
+#include "widgets/report_list_view.h"
 #include "export_helpers.h"
 #include "fault_injection.h"
 #include "xlsx_reader.h"

@@ -13,19 +13,29 @@
 #include <QStringEncoder>
 #include <QTableWidget>
 #include <QTimer>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <memory>
 
 namespace {
 
-// A two-column list: the key, then the row's original position ("r0", "r1", ...).
-std::unique_ptr<ReportListWidget> keyed_list(const QStringList& keys)
+// A two-column list: the key, then the row's original position ("r0", "r1", ...); a ReportListWidget or,
+// with `model_backed`, a ReportListView.
+std::unique_ptr<QAbstractItemView> keyed_list(const QStringList& keys, bool model_backed = false)
 {
     QVector<QStringList> rows;
     for (int i = 0; i < keys.size(); ++i)
         rows << QStringList{keys[i], QString("r%1").arg(i)};
-    return std::unique_ptr<ReportListWidget>(make_report_list({{"键", 80, 0}, {"位置", 40, 0}}, rows));
+    const QVector<ReportColumn> columns = {{"键", 80, 0}, {"位置", 40, 0}};
+    if (model_backed)
+        return std::unique_ptr<QAbstractItemView>(make_report_list_view(columns, rows));
+    return std::unique_ptr<QAbstractItemView>(make_report_list(columns, rows));
+}
+
+QStringList column_texts(QAbstractItemView* list, int column)
+{
+    return ReportList(list).column_texts(column);
 }
 
 QStringList column_texts(const ReportListWidget& list, int column)
@@ -110,6 +120,7 @@ private slots:
     void order_equals_the_selection_sort_on_random_lists_data();
     void order_equals_the_selection_sort_on_random_lists();
     void texts_move_while_marks_and_selection_stay();
+    void a_model_backed_list_moves_its_rows_and_keeps_the_selection();
     void a_sorted_list_is_not_written_and_only_changed_cells_are();
     void a_window_closed_during_the_sort_is_not_written();
     void a_list_deleted_during_the_sort_ends_it();
@@ -174,12 +185,16 @@ void ListSortTest::sorts()
     QFETCH(int, value_type);
     QFETCH(QStringList, positions);
 
-    auto list = keyed_list(keys);
-    QCOMPARE(sort_report_list(list.get(), 0, ascending, case_sensitive, value_type), QString("排序完成"));
-    QCOMPARE(column_texts(*list, 1), positions);
-    // Every row moved whole: its key went with its position.
-    for (int r = 0; r < list->row_count(); ++r)
-        QCOMPARE(list->cell_text(r, 0), keys[list->cell_text(r, 1).mid(1).toInt()]);
+    // The same order on an item list and on a list over a row model.
+    for (const bool model_backed : {false, true}) {
+        auto list = keyed_list(keys, model_backed);
+        QCOMPARE(sort_report_list(list.get(), 0, ascending, case_sensitive, value_type), QString("排序完成"));
+        QCOMPARE(column_texts(list.get(), 1), positions);
+        // Every row moved whole: its key went with its position.
+        const ReportList reader(list.get());
+        for (int r = 0; r < reader.row_count(); ++r)
+            QCOMPARE(reader.text(r, 0), keys[reader.text(r, 1).mid(1).toInt()]);
+    }
 }
 
 void ListSortTest::refusals_leave_the_list_unchanged_data()
@@ -283,12 +298,14 @@ void ListSortTest::order_equals_the_selection_sort_on_random_lists()
         }
     }
     const QList<int> expected = reference_selection_sort(keys, ascending, case_sensitive, value_type);
-    auto list = keyed_list(keys);
-    QCOMPARE(sort_report_list(list.get(), 0, ascending, case_sensitive, value_type), QString("排序完成"));
     QStringList expected_positions;
     for (int row : expected)
         expected_positions << QString("r%1").arg(row);
-    QCOMPARE(column_texts(*list, 1), expected_positions);
+    for (const bool model_backed : {false, true}) {
+        auto list = keyed_list(keys, model_backed);
+        QCOMPARE(sort_report_list(list.get(), 0, ascending, case_sensitive, value_type), QString("排序完成"));
+        QCOMPARE(column_texts(list.get(), 1), expected_positions);
+    }
 }
 
 void ListSortTest::texts_move_while_marks_and_selection_stay()
@@ -318,6 +335,29 @@ void ListSortTest::texts_move_while_marks_and_selection_stay()
     QVERIFY(!list->is_row_checked(4));
     // Alignment stays with the column.
     QCOMPARE(list->row_item(0)->textAlignment(7) & Qt::AlignHorizontal_Mask, int(Qt::AlignRight));
+}
+
+void ListSortTest::a_model_backed_list_moves_its_rows_and_keeps_the_selection()
+{
+    std::unique_ptr<ReportListView> list(make_receipt_summary_list_view());
+    list->select_row(1);
+    QSignalSpy reset(list->model(), &QAbstractItemModel::modelReset);
+    QSignalSpy changed(list->model(), &QAbstractItemModel::dataChanged);
+
+    QCOMPARE(sort_report_list(list.get(), 3), QString("排序完成"));
+    QStringList numbers;
+    for (int r = 0; r < list->row_count(); ++r)
+        numbers << list->cell_text(r, 3);
+    QCOMPARE(numbers, QStringList({"", "00012345", "00012346", "00012347", "00012348"}));
+    QCOMPARE(list->cell_text(0, 7), QString("1,334.50"));
+    for (const QStringList& row : receipt_summary_rows())
+        QVERIFY(ReportList(list.get()).all_rows().contains(row)); // rows moved whole
+    // The selection stays with the position, and the view learnt of the new texts without a reset.
+    QCOMPARE(list->selected_rows(), QList<int>({1}));
+    QCOMPARE(list->current_row(), 1);
+    QCOMPARE(reset.count(), 0);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(list->model()->data(list->model()->index(1, 3)).toString(), QString("00012345"));
 }
 
 void ListSortTest::a_sorted_list_is_not_written_and_only_changed_cells_are()

@@ -1,12 +1,14 @@
 // The report list widget and the toolkit's reader and writer of report lists.
 
 #include "list_fixtures.h"
+#include "report_fixtures.h"
 #include "listkit/report_list.h"
 #include "widgets/report_list_widget.h"
 
 #include <QHeaderView>
 #include <QListWidget>
 #include <QTableWidget>
+#include <QItemSelectionModel>
 #include <QtTest>
 
 #include <memory>
@@ -25,6 +27,7 @@ private slots:
     void writing_changes_texts_only();
     void rows_are_appended_in_one_batch_after_the_last();
     void a_deleted_view_reads_as_empty();
+    void a_model_backed_list_is_read_selected_and_reported();
 };
 
 void ReportListTest::widget_is_a_named_flat_report_list()
@@ -55,16 +58,18 @@ void ReportListTest::widget_is_a_named_flat_report_list()
 
 void ReportListTest::reader_takes_columns_from_the_header_data_data()
 {
-    QTest::addColumn<bool>("as_table");
-    QTest::newRow("tree widget") << false;
-    QTest::newRow("table widget") << true;
+    QTest::addColumn<int>("kind"); // 0 tree widget, 1 table widget, 2 list over a row model
+    QTest::newRow("tree widget") << 0;
+    QTest::newRow("table widget") << 1;
+    QTest::newRow("row model") << 2;
 }
 
 void ReportListTest::reader_takes_columns_from_the_header_data()
 {
-    QFETCH(bool, as_table);
-    std::unique_ptr<QAbstractItemView> view(as_table ? static_cast<QAbstractItemView*>(make_receipt_summary_table())
-                                                     : make_receipt_summary_list());
+    QFETCH(int, kind);
+    std::unique_ptr<QAbstractItemView> view(kind == 1   ? static_cast<QAbstractItemView*>(make_receipt_summary_table())
+                                            : kind == 2 ? static_cast<QAbstractItemView*>(make_receipt_summary_list_view())
+                                                        : make_receipt_summary_list());
     const ReportList list(view.get());
     QVERIFY(list.is_report_view());
     const QVector<ReportColumn> columns = receipt_summary_columns();
@@ -196,3 +201,37 @@ void ReportListTest::a_deleted_view_reads_as_empty()
 
 QTEST_MAIN(ReportListTest)
 #include "test_report_list.moc"
+
+void ReportListTest::a_model_backed_list_is_read_selected_and_reported()
+{
+    std::unique_ptr<ReportListView> view(make_receipt_summary_list_view());
+    const ReportList list(view.get());
+    QVERIFY(list.is_report_view());
+    QVERIFY(!list.has_check_boxes());
+    QCOMPARE(list.column_texts(3), QStringList({"00012347", "00012345", "00012346", "00012348", ""}));
+    QCOMPARE(list.column_texts(10), QStringList());
+
+    // Selection as the export's "只导选中" takes it.
+    view->setSelectionMode(QAbstractItemView::MultiSelection);
+    view->selectionModel()->select(view->model()->index(3, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    view->selectionModel()->select(view->model()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QCOMPARE(list.selected_rows(), QList<int>({0, 3}));
+    QCOMPARE(view->selected_rows(), QList<int>({0, 3}));
+
+    // Writing a cell through the reader changes that cell only.
+    QVERIFY(ReportList(view.get()).set_text(1, 6, QStringLiteral("赵六")));
+    QCOMPARE(view->cell_text(1, 6), QStringLiteral("赵六"));
+    QCOMPARE(view->row_texts(1).mid(0, 6), receipt_summary_rows()[1].mid(0, 6));
+    QVERIFY(!ReportList(view.get()).set_text(5, 0, QStringLiteral("x")));
+
+    // The report takes the same columns and texts as from the item list.
+    std::unique_ptr<ReportListWidget> items(make_receipt_summary_list());
+    QVERIFY(ReportList(items.get()).set_text(1, 6, QStringLiteral("赵六")));
+    const PrintJob job = plain_report_job({0, 3, 4, 6, 7});
+    const ReportGrid from_model = built_report_grid(read_report_source(list), job);
+    const ReportGrid from_items = built_report_grid(read_report_source(ReportList(items.get())), job);
+    QCOMPARE(from_model.row_count(), from_items.row_count());
+    for (int row = 1; row <= from_items.row_count(); ++row)
+        QCOMPARE(report_row_texts(from_model, row), report_row_texts(from_items, row));
+    QCOMPARE(report_row_texts(from_model, 5), QStringList({"2026-11-22", "00012345", "作废", "赵六", "50"}));
+}

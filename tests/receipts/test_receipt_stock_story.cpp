@@ -11,7 +11,7 @@
 #include "certificates/certificate_save.h"
 #include "receipts/receipt_stock_dialog.h"
 #include "receipts/receipt_stock_summary_window.h"
-#include "widgets/report_list_widget.h"
+#include "widgets/report_list_view.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -49,7 +49,7 @@ Shown show_all(ReceiptStockSummaryWindow& summary)
 {
     click(summary, QStringLiteral("显示所有"));
     Shown shown;
-    ReportListWidget* list = summary.list();
+    ReportListView* list = summary.list();
     for (int row = 0; row < list->row_count(); ++row) {
         if (list->cell_text(row, 8).isEmpty())
             shown.totals_row = list->row_texts(row);
@@ -136,13 +136,13 @@ void TestReceiptStockStory::a_new_office_uses_its_stock()
             read_only = !form.findChild<QLineEdit*>(QStringLiteral("纳税人名称框"))->isEnabled();
             form.reject();
         });
-        ReportListWidget* list = summary.list();
+        ReportListView* list = summary.list();
         int row = 0;
         while (row < list->row_count() && list->cell_text(row, 3) != QStringLiteral("0001"))
             ++row;
         QVERIFY(QTest::qWaitForWindowExposed(&summary));
-        list->scrollToItem(list->row_item(row));
-        const QPoint cell = list->visualItemRect(list->row_item(row)).center();
+        list->scrollTo(list->model()->index(row, 0));
+        const QPoint cell = list->visualRect(list->model()->index(row, 0)).center();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell);
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell);
 

@@ -12,7 +12,9 @@
 #include "receipts/receipt_stock_dialog.h"
 #include "receipts/receipt_stock_summary_window.h"
 #include "store/database.h"
-#include "widgets/report_list_widget.h"
+#include "store/money.h"
+#include "xlsx_reader.h"
+#include "widgets/report_list_view.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -26,10 +28,13 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QPointer>
+#include <QRandomGenerator>
 #include <QScreen>
 #include <QtTest>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -46,7 +51,7 @@ public:
     {
         return window->findChild<T*>(name);
     }
-    ReportListWidget* list() const { return window->list(); }
+    ReportListView* list() const { return window->list(); }
     QString label(const QString& name) const { return control<QLabel>(name)->text(); }
     void click(const QString& caption) const { QTest::mouseClick(control<QPushButton>(caption), Qt::LeftButton); }
     QAction* action(QMenu* menu, const QString& caption) const
@@ -101,7 +106,8 @@ void fail_list_queries_while(TestProgram& program, const std::shared_ptr<bool>& 
 {
     program.context->window_database_hook = [failing](Database& db) {
         db.set_failure_injector([failing](const QString& sql) {
-            return *failing && sql.startsWith(QStringLiteral("SELECT coalesce(date(\"领购日期\")"));
+            // Every read of the list's rows (the parts and the plan of the parts) reads the stock.
+            return *failing && sql.startsWith(QStringLiteral("SELECT ")) && sql.contains(QStringLiteral("FROM \"票证管理表\""));
         });
         return true;
     };
@@ -131,6 +137,10 @@ private slots:
     void menus_pop_up();
     void opening_shows_the_last_month_data();
     void opening_shows_the_last_month();
+    void the_period_at_month_ends_lists_what_the_date_rule_lists_data();
+    void the_period_at_month_ends_lists_what_the_date_rule_lists();
+    void totals_follow_the_amount_rule_of_a_form();
+    void closing_the_window_frees_its_rows();
     void list_columns_and_totals();
     void empty_result_shows_the_totals_row_only();
     void failed_list_queries_data();
@@ -175,18 +185,20 @@ void TestReceiptStockSummary::window_and_controls()
     QCOMPARE(search->x(), screen.width() - search->width() - 20);
 
     // The list: the toolkit's report list, named, with its ten columns.
-    ReportListWidget* list = s.list();
+    ReportListView* list = s.list();
     QCOMPARE(list->objectName(), QStringLiteral("超级列表框"));
     QCOMPARE(list->accessibleName(), QStringLiteral("超级列表框"));
     QVERIFY(list->uniformRowHeights());
     const QStringList titles{"领购日期", "税票类别", "类别名称", "税票号码", "税票状态", "开单日期", "纳税人名称",
                              "金额", "ID", "说明"};
     const int widths[] = {110, 80, 180, 100, 60, 110, 150, 80, 40, 100};
-    QCOMPARE(list->columnCount(), 10);
+    QCOMPARE(list->column_count(), 10);
+    const QAbstractItemModel* model = list->model();
     for (int column = 0; column < 10; ++column) {
-        QCOMPARE(list->headerItem()->text(column), titles[column]);
+        QCOMPARE(model->headerData(column, Qt::Horizontal).toString(), titles[column]);
         QCOMPARE(list->columnWidth(column), widths[column]);
-        const int alignment = list->headerItem()->textAlignment(column) & Qt::AlignHorizontal_Mask;
+        const int alignment =
+            model->headerData(column, Qt::Horizontal, Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask;
         QCOMPARE(alignment, int(column == 4 ? Qt::AlignHCenter : column == 7 ? Qt::AlignRight : Qt::AlignLeft));
     }
 
@@ -317,6 +329,131 @@ void TestReceiptStockSummary::opening_shows_the_last_month()
     QCOMPARE(s.label(QStringLiteral("份数框")), QStringLiteral("%1份").arg(listed.size()));
     QCOMPARE(s.control<QDateEdit>(QStringLiteral("起始日期框"))->date(), today.addMonths(-1));
     QCOMPARE(s.control<QDateEdit>(QStringLiteral("截止日期框"))->date(), today);
+}
+
+void TestReceiptStockSummary::the_period_at_month_ends_lists_what_the_date_rule_lists_data()
+{
+    QTest::addColumn<QDate>("today");
+    QTest::newRow("31 March of a leap year") << QDate(2024, 3, 31);
+    QTest::newRow("29 February") << QDate(2024, 2, 29);
+    QTest::newRow("1 March of a leap year") << QDate(2024, 3, 1);
+    QTest::newRow("31 March") << QDate(2023, 3, 31);
+    QTest::newRow("30 March") << QDate(2023, 3, 30);
+    QTest::newRow("31 May") << QDate(2026, 5, 31);
+    QTest::newRow("31 December") << QDate(2026, 12, 31);
+    QTest::newRow("31 January") << QDate(2026, 1, 31);
+    QTest::newRow("1 January") << QDate(2026, 1, 1);
+    QTest::newRow("28 February") << QDate(2025, 2, 28);
+}
+
+void TestReceiptStockSummary::the_period_at_month_ends_lists_what_the_date_rule_lists()
+{
+    // The opening lists the forms whose stored date, read as a date, lies from the same day of the
+    // previous month (its last day when it has no such day) to today: the rule of date("领购日期") BETWEEN
+    // the two days, which the list ran before it read a range of the stored text.
+    QFETCH(QDate, today);
+    TestProgram program;
+    QVERIFY(program.valid());
+    QStringList expected;
+    {
+        auto db = program.open_database();
+        QVERIFY(db && db->begin());
+        int n = 0;
+        auto form = [&](const QString& bought) {
+            StockRowValues row{QStringLiteral("%1").arg(++n, 4, 10, QLatin1Char('0'))};
+            row.bought_date = bought;
+            return insert_stock_row(*db, row);
+        };
+        for (QDate day = today.addDays(-33); day <= today.addDays(2); day = day.addDays(1)) {
+            QVERIFY(form(date_text(day)));
+            QVERIFY(form(date_text(day) + QStringLiteral(" 10:30:00"))); // a date stored with a time
+        }
+        QVERIFY(form(QStringLiteral("not a date")));
+        QVERIFY(form(QString())); // no date
+        QVERIFY(form(date_text(today.addMonths(-1)).left(8) + QStringLiteral("1")));
+        QVERIFY(db->commit());
+        const auto rule = db->query_texts(QStringLiteral("SELECT \"发票号码\" FROM \"票证管理表\" WHERE date(\"领购日期\") "
+                                                         "BETWEEN ? AND ? ORDER BY \"领购日期\", \"发票号码\""),
+                                          {today.addMonths(-1), today});
+        QVERIFY(rule);
+        for (const QStringList& row : *rule)
+            expected << row.value(0);
+    }
+    QVERIFY(expected.size() >= 2 * 28);
+    program.platform.clock.date = today;
+    Summary s(program);
+    QCOMPARE(s.numbers(), expected);
+    QCOMPARE(s.label(QStringLiteral("份数框")), QStringLiteral("%1份").arg(expected.size()));
+}
+
+void TestReceiptStockSummary::totals_follow_the_amount_rule_of_a_form()
+{
+    // The amounts as the stock may hold them and random decimals; the totals read each amount once,
+    // straight from the rows, and must give what the trimmed number of every used form's amount gives.
+    QStringList amounts = {"100", "1234.5", "", " 12.5 ", "1,000.00", "1e3", "inf", "nan", "-0.00", ".5", "5.",
+                           "+7", "12345678901234567", "0.000000000000000000000001", "abc", "１００", "0.1", "0.1"};
+    QRandomGenerator random(7);
+    for (int i = 0; i < 500; ++i) {
+        const qint64 mantissa = qint64(random.bounded(1000000000)) * random.bounded(1000000);
+        const int scale = random.bounded(8);
+        QString text = QString::number(mantissa);
+        if (scale > 0) {
+            text = text.rightJustified(scale + 1, u'0');
+            text.insert(text.size() - scale, u'.');
+        }
+        amounts << (random.bounded(5) == 0 ? u'-' + text : text);
+    }
+    const QStringList states = {receipt_states::used, receipt_states::unused, receipt_states::voided, receipt_states::returned};
+    QVector<ReceiptListRow> table;
+    for (int i = 0; i < amounts.size(); ++i) {
+        ReceiptListRow row(receipt_columns::count);
+        row[receipt_columns::state] = i % 5 == 4 ? states[i % 4] : receipt_states::used;
+        row[receipt_columns::amount] = amounts[i];
+        row[receipt_columns::id] = QString::number(i + 1);
+        table << row;
+    }
+    double sum = 0;
+    for (const ReceiptListRow& row : table) {
+        bool ok = false;
+        const double value = row[receipt_columns::amount].trimmed().toDouble(&ok);
+        if (row[receipt_columns::state] == receipt_states::used && ok && std::isfinite(value))
+            sum += value;
+    }
+    ReportRows rows(receipt_columns::count);
+    ReceiptTotals from_rows;
+    for (const ReceiptListRow& row : table) {
+        rows.append(row);
+        add_to_receipt_totals(from_rows, rows, rows.row_count() - 1);
+    }
+    for (const ReceiptTotals& totals : {from_rows, receipt_totals(table)}) {
+        QCOMPARE(totals.count, int(table.size()));
+        QCOMPARE(totals.amount, sum); // the same double, not only the same text
+        QCOMPARE(receipt_amount_text(totals), grouped_money_text(sum) + QStringLiteral(" 元"));
+    }
+}
+
+void TestReceiptStockSummary::closing_the_window_frees_its_rows()
+{
+    TestProgram program;
+    QVERIFY(program.valid());
+    {
+        auto db = program.open_database();
+        QVERIFY(db);
+        QVERIFY(insert_stock_row(*db, used_form(QStringLiteral("0001"), QStringLiteral("100"))));
+        QVERIFY(insert_stock_row(*db, {QStringLiteral("0002")}));
+    }
+    Summary s(program);
+    s.click(QStringLiteral("显示所有"));
+    const ReportRowModel* model = s.list()->rows_model();
+    QCOMPARE(model->rowCount(), 3);
+    QVERIFY(model->rows().memory_bytes() > 0);
+    s.click(QStringLiteral("退  出"));
+    QVERIFY(!s.window->isVisible());
+    QCOMPARE(model->rowCount(), 0);
+    QCOMPARE(model->rows().memory_bytes(), qsizetype(0));
+    QPointer<const ReportRowModel> owned = model;
+    s.window.reset();
+    QVERIFY(owned.isNull());
 }
 
 void TestReceiptStockSummary::list_columns_and_totals()
@@ -557,9 +694,9 @@ void TestReceiptStockSummary::look_up()
     s.list()->select_row(row);
     if (double_click) {
         QVERIFY(QTest::qWaitForWindowExposed(s.window.get()));
-        QTreeWidgetItem* item = s.list()->row_item(row);
-        s.list()->scrollToItem(item);
-        const QPoint cell = s.list()->visualItemRect(item).center();
+        const QModelIndex item = s.list()->model()->index(row, 0);
+        s.list()->scrollTo(item);
+        const QPoint cell = s.list()->visualRect(item).center();
         QTest::mouseClick(s.list()->viewport(), Qt::LeftButton, {}, cell);
         QTest::mouseDClick(s.list()->viewport(), Qt::LeftButton, {}, cell);
     } else {
@@ -871,8 +1008,21 @@ void TestReceiptStockSummary::print_and_export_take_the_list()
     QVERIFY(columns);
     QCOMPARE(columns->count(), 10);
     QCOMPARE(columns->item(6)->text(), QStringLiteral("纳税人名称"));
-    exporter->close();
     QVERIFY(program.platform.messages.messages.isEmpty());
+
+    // The export writes the list as the window shows it: the form and the totals row.
+    exporter->findChild<QPushButton*>(QStringLiteral("导出按钮"))->click();
+    QCOMPARE(program.platform.messages.texts(), QStringList{QStringLiteral("项目导出操作完成")});
+    XlsxWorkbook book;
+    QString error;
+    QVERIFY2(book.load(target.filePath(QStringLiteral("领用情况.xlsx")), &error), qPrintable(error));
+    QCOMPARE(book.text(QStringLiteral("D1")), QStringLiteral("税票号码"));
+    for (int column = 0; column < 10; ++column) {
+        QCOMPARE(book.text(XlsxWorkbook::a1_name(2, column + 1)), s.list()->cell_text(0, column));
+        QCOMPARE(book.text(XlsxWorkbook::a1_name(3, column + 1)), s.list()->cell_text(1, column));
+    }
+    QCOMPARE(book.text(QStringLiteral("D2")), QStringLiteral("0001"));
+    QCOMPARE(book.text(QStringLiteral("H3")), QStringLiteral("100.00"));
 }
 
 QTEST_MAIN(TestReceiptStockSummary)

@@ -59,6 +59,20 @@ ReportListWidget* make_receipt_summary_list(QWidget* parent, bool check_boxes)
     return make_report_list(receipt_summary_columns(), receipt_summary_rows(), parent, check_boxes);
 }
 
+ReportListView* make_report_list_view(const QVector<ReportColumn>& columns, const QVector<QStringList>& rows,
+                                      QWidget* parent)
+{
+    auto* list = new ReportListView("超级列表框", parent);
+    list->set_columns(columns);
+    list->set_rows(rows);
+    return list;
+}
+
+ReportListView* make_receipt_summary_list_view(QWidget* parent)
+{
+    return make_report_list_view(receipt_summary_columns(), receipt_summary_rows(), parent);
+}
+
 QTableWidget* make_receipt_summary_table(QWidget* parent)
 {
     const QVector<ReportColumn> columns = receipt_summary_columns();

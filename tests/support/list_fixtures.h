@@ -3,6 +3,7 @@
 // Lists and grids shaped like the program's own, for the tests of the list toolkit and of the windows that
 // hand their lists to it.
 
+#include "widgets/report_list_view.h"
 #include "widgets/report_list_widget.h"
 
 #include <QDialog>
@@ -30,6 +31,10 @@ ReportListWidget* make_receipt_summary_list(QWidget* parent = nullptr, bool chec
 // A report list with the summary's columns and the given rows.
 ReportListWidget* make_report_list(const QVector<ReportColumn>& columns, const QVector<QStringList>& rows,
                                    QWidget* parent = nullptr, bool check_boxes = false);
+// The same lists on a row model (the long lists' ReportListView), named "超级列表框".
+ReportListView* make_report_list_view(const QVector<ReportColumn>& columns, const QVector<QStringList>& rows,
+                                      QWidget* parent = nullptr);
+ReportListView* make_receipt_summary_list_view(QWidget* parent = nullptr);
 // The same list as a QTableWidget (horizontal header titles and alignments, cells as items), named
 // "表格列表".
 QTableWidget* make_receipt_summary_table(QWidget* parent = nullptr);

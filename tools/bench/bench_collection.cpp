@@ -1,9 +1,11 @@
 // Times the collection details on the initial and on the big program folder, side by side:
 //   bench_collection --small DIR --big DIR
-// 显示所有 from the click to the list filled with its totals, against the raw read of the same statement
-// through the SQLCipher C API on the same file (every column stepped as text, key derivation excluded);
-// the export of the list from the click to the question after the save; the window's opening with the
-// details workbook present and missing. Every folder is copied first. Runs offscreen.
+// 显示所有 from the click to the end of the list's paint with its totals, against the raw read of the same
+// rows (the window's statement of the whole list, which the window reads in parts, each row joined into
+// one text, stepped through the SQLCipher C API on the same file with the same cache size, key derivation
+// excluded; and, for comparison, the same rows in separate columns); the list's memory and the process's peak, and what the process holds once the window has
+// closed; the export of the list from the click to the question after the save; the window's opening
+// with the details workbook present and missing. Every folder is copied first. Runs offscreen.
 
 #include "bench_common.h"
 #include "bench_fakes.h"
@@ -13,8 +15,9 @@
 #include "core/app_context.h"
 #include "platform/clock.h"
 #include "collection/collection_details_window.h"
+#include "collection/collection_details.h"
 #include "collection/details_template.h"
-#include "widgets/report_list_widget.h"
+#include "widgets/report_list_view.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -23,15 +26,11 @@
 namespace {
 
 struct Figures {
-    bench::Timing show_all, raw_read, export_list, open_present, open_missing;
+    bench::Compared show_all;
+    bench::Timing raw_cells, export_list, open_present, open_missing;
     int lines = 0;
+    double text_mib = 0, list_mib = 0, peak_mib = 0, after_close_mib = 0, before_mib = 0;
 };
-
-// The statement of 显示所有, stepped through the C API with every column read as text.
-const QByteArray show_all_statement =
-    "SELECT \"日期\", \"票据号\", \"发票号\", \"纳税人代码\", \"纳税人名称\", \"税种\", \"品目名称\", "
-    "\"计税金额或销售收入\", \"税率或单位税额\", \"实缴金额\", \"状态\", \"开票人\", \"tf_05\", \"征收机关\" "
-    "FROM \"通用完税证_二手车\" ORDER BY \"日期\", \"票据号\", \"行号\"";
 
 Figures measure(const QString& source_folder)
 {
@@ -61,18 +60,36 @@ Figures measure(const QString& source_folder)
                                             5, [&] { QFile::remove(template_path); });
     figures.open_present = bench::time_runs([&] { CollectionDetailsWindow window(context); });
 
+    // The list's memory: the process before the window, at its peak, and once the window has closed.
+    figures.before_mib = bench::current_memory_mib();
+    {
+        CollectionDetailsWindow shown(context);
+        shown.show();
+        QCoreApplication::processEvents();
+        shown.findChild<QPushButton*>(QStringLiteral("显示所有"))->click();
+        QCoreApplication::processEvents();
+        const ReportRows& rows = shown.list()->rows_model()->rows();
+        figures.text_mib = rows.text_bytes() / (1024.0 * 1024.0);
+        figures.list_mib = rows.memory_bytes() / (1024.0 * 1024.0);
+        figures.peak_mib = bench::peak_memory_mib();
+        shown.close();
+    }
+    QCoreApplication::processEvents();
+    figures.after_close_mib = bench::current_memory_mib();
+
+    // 显示所有 beside the raw read of the very statements it ran, recorded from the window's handles.
+    bench::RecordedStatements recorded;
+    bench::record_statements(context, recorded);
+    const std::unique_ptr<bench::RawReader> reader = bench::open_raw_reader(context);
     CollectionDetailsWindow window(context);
     window.show();
+    QCoreApplication::processEvents();
     QPushButton* show_all = window.findChild<QPushButton*>(QStringLiteral("显示所有"));
-    figures.show_all = bench::time_runs([&] {
-        show_all->click();
-        QCoreApplication::processEvents(); // the list painted with its rows
-    });
+    figures.show_all = bench::compare_reads(recorded, *reader, [&] { show_all->click(); });
     figures.lines = window.list()->row_count() - 1;
-
-    bench::RawReader raw(context.paths.database_file(), context.database_password);
-    raw.read_all(show_all_statement); // the key is derived at the first read: not part of the timing
-    figures.raw_read = bench::time_runs([&] { raw.read_all(show_all_statement); });
+    // For comparison: the same rows read in separate columns rather than joined into one text per row.
+    const QByteArray cell_by_cell = collection_lines_statement().toUtf8();
+    figures.raw_cells = bench::time_runs([&] { reader->read_all(cell_by_cell); });
 
     // The export of the first 20,000 lines (the list cut down to them) up to the question after the save.
     QVector<QStringList> rows;
@@ -99,14 +116,19 @@ int main(int argc, char** argv)
     const Figures big = measure(folders.big);
 
     bench::BenchTable table(QStringLiteral("Collection details (%1 and %2 lines)").arg(initial.lines).arg(big.lines));
-    table.add(QStringLiteral("显示所有: click to list with totals"), initial.show_all, big.show_all,
-              QStringLiteral("within 3x of the raw read"));
-    table.add(QStringLiteral("raw SQLCipher read of the same rows"), initial.raw_read, big.raw_read);
+    bench::add_compared(table, QStringLiteral("显示所有: click to the list painted with totals"), initial.show_all,
+                        big.show_all, QStringLiteral("within 1.5x of the raw read"));
+    table.add(QStringLiteral("raw: the same rows read cell by cell"), initial.raw_cells, big.raw_cells);
     table.add(QStringLiteral("导  出 of up to 20,000 rows: click to question"), initial.export_list, big.export_list,
               QStringLiteral("under 2000"));
     table.add(QStringLiteral("opening, workbook present"), initial.open_present, big.open_present);
     table.add(QStringLiteral("opening, workbook missing"), initial.open_missing, big.open_missing);
     table.print();
-    std::printf("show all / raw read on the big folder: %.2fx\n", big.show_all.median_ms / big.raw_read.median_ms);
+    std::printf("show all / raw read on the big folder: %.2fx\n",
+                big.show_all.program.timing.median_ms / big.show_all.raw.median_ms);
+    for (const Figures* f : {&initial, &big})
+        std::printf("%d lines: texts %.1f MiB, list %.1f MiB; process %.1f MiB before the window, peak %.1f MiB, "
+                    "%.1f MiB after it closed\n",
+                    f->lines, f->text_mib, f->list_mib, f->before_mib, f->peak_mib, f->after_close_mib);
     return 0;
 }

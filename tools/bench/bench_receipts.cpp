@@ -1,8 +1,9 @@
 // Times the receipt stock on the initial and on the big program folder, side by side:
 //   bench_receipts --small DIR --big DIR
-// - 显示所有 in the summary, from the click to the list filled with its totals, against the raw read of
-//   the same statement (every column stepped as text through SQLCipher's C interface on a handle opened
-//   and keyed beforehand, so key derivation is not timed);
+// - 显示所有 in the summary, from the click to the end of the list's paint with its totals, against the
+//   raw read of the same rows (the window's statement of the whole stock, which the window reads in
+//   parts, each row joined into one text; stepped as text through SQLCipher's C interface on a handle opened and keyed
+//   beforehand with the same cache size, so key derivation is not timed);
 // - the summary window's opening (built, queried, shown), with the last month holding no form and with
 //   the last month holding every form of the stock;
 // - registering 1,000 forms through the dialog's 保 存, and the same with the one read of the stock's
@@ -21,7 +22,7 @@
 #include "receipts/receipt_stock_list.h"
 #include "receipts/receipt_stock_summary_window.h"
 #include "store/ini_file.h"
-#include "widgets/report_list_widget.h"
+#include "widgets/report_list_view.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -52,9 +53,10 @@ public:
 };
 
 struct Figures {
-    bench::Timing show_all, raw_read, open_empty_month, open_full_month, register_forms, register_one_by_one;
+    bench::Compared show_all;
+    bench::Timing open_empty_month, open_full_month, register_forms, register_one_by_one;
     int listed_rows = 0;
-    int raw_rows = 0;
+    double peak_mib = 0;
 };
 
 class Stock {
@@ -65,14 +67,6 @@ public:
         context.services.clock = &clock;
         bench::point_at_program_folder(context, folder);
         bench::open_shared_connection(context);
-    }
-
-    // The statement of 显示所有, every column of every row stepped as text.
-    int raw_read()
-    {
-        if (!raw_reader)
-            raw_reader = std::make_unique<bench::RawReader>(context.paths.database_file(), context.database_password);
-        return raw_reader->read_all(all_receipt_forms_statement().toUtf8());
     }
 
     std::unique_ptr<ReceiptStockSummaryWindow> open_summary()
@@ -113,26 +107,27 @@ public:
     Figures run()
     {
         Figures figures;
-        // Opening with a last month that holds no form (the generated stock was bought on 2 January 2025),
-        // then with one that holds them all.
+        // Opening with a last month that holds no form (the generated stock was bought on one day, years
+        // ago), then with one that holds them all.
         std::unique_ptr<ReceiptStockSummaryWindow> window;
         clock.date = QDate(2026, 12, 21);
         figures.open_empty_month = bench::time_runs([&] { window = open_summary(); }, 5, [&] { window.reset(); });
-        clock.date = QDate(2025, 1, 20);
+        const auto bought = context.shared_connection.query(QStringLiteral("SELECT min(\"领购日期\") FROM \"票证管理表\""));
+        clock.date = bought ? bought->date(0, 0).addDays(18) : QDate();
         figures.open_full_month = bench::time_runs([&] { window = open_summary(); }, 5, [&] { window.reset(); });
         clock.date = QDate(2026, 12, 21);
         window = open_summary();
 
+        // 显示所有 beside the raw read of the very statements it ran, recorded from the window's handles.
         auto* show_all = window->findChild<QPushButton*>(QStringLiteral("显示所有"));
-        figures.show_all = bench::time_runs([&] {
-            show_all->click();
-            QCoreApplication::processEvents();
-        });
+        bench::RecordedStatements recorded;
+        bench::record_statements(context, recorded);
+        const std::unique_ptr<bench::RawReader> reader = bench::open_raw_reader(context);
+        figures.show_all = bench::compare_reads(recorded, *reader, [&] { show_all->click(); });
+        context.shared_connection.set_statement_recorder({});
+        context.window_database_hook = {};
+        figures.peak_mib = bench::peak_memory_mib();
         figures.listed_rows = window->list()->row_count();
-        figures.raw_read = bench::time_runs([&] { figures.raw_rows = raw_read(); }, 5, [&] {
-            if (!raw_reader)
-                raw_read();
-        });
         window.reset();
 
         figures.register_forms = time_registration(false);
@@ -143,7 +138,6 @@ public:
     QuietMessages messages;
     FixedClock clock;
     AppContext context;
-    std::unique_ptr<bench::RawReader> raw_reader;
     qint64 next_number = 900000001;
 };
 
@@ -172,12 +166,11 @@ int main(int argc, char** argv)
     const Figures initial = time_folder(folders.small);
     const Figures big = time_folder(folders.big);
 
-    bench::BenchTable table(QStringLiteral("Receipt stock, initial database vs %1 receipt forms").arg(big.raw_rows));
-    table.add(QStringLiteral("显示所有 (click to list and totals)"), initial.show_all, big.show_all,
-              QStringLiteral("within 3x of the raw read"));
-    table.add(QStringLiteral("raw SQLCipher read of the same rows"), initial.raw_read, big.raw_read);
+    bench::BenchTable table(QStringLiteral("Receipt stock (%1 and %2 listed rows)").arg(initial.listed_rows).arg(big.listed_rows));
+    bench::add_compared(table, QStringLiteral("显示所有 (click to the list painted with totals)"), initial.show_all,
+                        big.show_all, QStringLiteral("within 1.5x of the raw read"));
     table.add(QStringLiteral("summary opening, empty last month"), initial.open_empty_month, big.open_empty_month,
-              QStringLiteral("< 100"));
+              QStringLiteral("< 100, within 1.5x of the initial"));
     table.add(QStringLiteral("summary opening, every form in the last month"), initial.open_full_month,
               big.open_full_month);
     table.add(QStringLiteral("registering 1,000 forms (保 存)"), initial.register_forms, big.register_forms,
@@ -185,7 +178,9 @@ int main(int argc, char** argv)
     table.add(QStringLiteral("the same, the one read failing: each number looked up (1 run)"), initial.register_one_by_one,
               big.register_one_by_one);
     table.print();
-    std::printf("显示所有 listed %d rows (with the totals row) of %d stored on the big database; ratio %.2f\n",
-                big.listed_rows, big.raw_rows, big.show_all.median_ms / big.raw_read.median_ms);
+    std::printf("显示所有 on the big database: %d rows with the totals row; program / raw read %.2fx\n",
+                big.listed_rows, big.show_all.program.timing.median_ms / big.show_all.raw.median_ms);
+    std::printf("peak memory of the process after 显示所有: %.1f MiB (25k), %.1f MiB (250k)\n", initial.peak_mib,
+                big.peak_mib);
     return 0;
 }

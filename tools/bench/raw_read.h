@@ -4,6 +4,7 @@
 // SQLCipher's C interface, opened and keyed once with the program's page cache size, and the statements
 // that the program ran (recorded from its handles, with their parameters) stepped with every column of
 // every row read as text. The key is derived at the first read, so a timing starts after one untimed read.
+// Also the process's memory around a list: its peak, and what it holds now.
 
 #include "store/database.h"
 
@@ -16,6 +17,10 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
 
 namespace bench {
@@ -130,5 +135,24 @@ private:
 
     sqlite3* handle_ = nullptr;
 };
+
+// The peak resident memory of the process so far, and what it holds now, in MiB.
+inline double peak_memory_mib()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+inline double current_memory_mib()
+{
+    long pages = 0, resident = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(statm);
+    }
+    return resident * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
 
 } // namespace bench
