@@ -3,6 +3,7 @@
 
 #include "core/app_context.h"
 #include "app/main_window.h"
+#include "maintenance/backup_restore.h"
 #include "platform/certificate_printer.h"
 #include "platform/clock.h"
 #include "platform/colour_dialog.h"
@@ -52,6 +53,7 @@ int main(int argc, char** argv)
     context->services.grid_printer = &grid_printer;
     context->paths.program_folder = QCoreApplication::applicationDirPath();
     remove_ini_leftovers(context->paths.program_ini_file());
+    remove_data_folder_leftovers(context->paths);
     context->database_password = read_database_password(context->paths.program_ini_file());
 
     program_exit.register_cleanup([&context] { context->state.release(); });
