@@ -29,7 +29,7 @@ void export_grid_to_excel(AppContext& context, QTableWidget* grid)
     QWidget* parent = grid->window();
     const QString target = ask_workbook_target(context, parent, QStringLiteral("另存为"),
                                                QStringLiteral("EXCEL文件 (*.xlsx)"));
-    if (target.isEmpty() || !confirm_replace_target(context, parent, target))
+    if (target.isEmpty() || !confirm_workbook_target(context, parent, target))
         return;
 
     WorkbookWriter writer(target);

@@ -6,12 +6,20 @@
 
 #include <QFileInfo>
 
+namespace {
+
+// A path whose last part is no file name: empty, ending in "/", or "." and "..".
+bool names_no_file(const QString& path)
+{
+    const QString name = QFileInfo(path).fileName();
+    return name.isEmpty() || name == QStringLiteral(".") || name == QStringLiteral("..");
+}
+
+} // namespace
+
 QString with_workbook_extension(const QString& path)
 {
-    if (path.isEmpty())
-        return path;
-    const QFileInfo info(path);
-    if (info.fileName().isEmpty() || !info.suffix().isEmpty())
+    if (names_no_file(path) || path.endsWith(workbook_extension, Qt::CaseInsensitive))
         return path;
     return path + workbook_extension;
 }
@@ -23,8 +31,12 @@ QString ask_workbook_target(AppContext& context, QWidget* parent, const QString&
     return with_workbook_extension(context.services.dialogs->save_file_unconfirmed(parent, caption, filter));
 }
 
-bool confirm_replace_target(AppContext& context, QWidget* parent, const QString& target)
+bool confirm_workbook_target(AppContext& context, QWidget* parent, const QString& target)
 {
+    if (names_no_file(target) || QFileInfo(target).isDir()) {
+        show_write_failed(context, parent, target);
+        return false;
+    }
     if (!QFileInfo::exists(target))
         return true;
     return context.services.messages->show(parent, target + export_replace_question, MessageButtons::YesNo,

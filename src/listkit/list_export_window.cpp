@@ -86,7 +86,8 @@ ListExportWindow::ListExportWindow(AppContext& context, QAbstractItemView* list,
     progress_bar_->setGeometry(8, 16, 338, 18);
 
     connect(choose_button_, &QPushButton::clicked, this, &ListExportWindow::choose_target);
-    connect(tick_all_box_, &QCheckBox::clicked, this, &ListExportWindow::tick_all_clicked);
+    // Follows the box's state however it changed (a click, the Space key, an accessibility client).
+    connect(tick_all_box_, &QCheckBox::toggled, this, &ListExportWindow::tick_all_toggled);
     connect(column_list_, &QListWidget::itemClicked, this, [this] { tick_all_box_->setChecked(false); });
     connect(column_list_, &QListWidget::itemChanged, this, [this] {
         if (column_list_->signalsBlocked())
@@ -130,7 +131,7 @@ void ListExportWindow::choose_target()
         path_edit_->setText(chosen);
 }
 
-void ListExportWindow::tick_all_clicked(bool ticked)
+void ListExportWindow::tick_all_toggled(bool ticked)
 {
     if (!ticked)
         return;
@@ -194,7 +195,7 @@ void ListExportWindow::export_list_to_excel()
                                         MessageIcon::Information, QStringLiteral("提示"));
         return;
     }
-    if (!confirm_replace_target(context, this, target))
+    if (!confirm_workbook_target(context, this, target))
         return;
 
     ListExportJob job;

@@ -27,11 +27,10 @@ public:
     // Fills the column list from the list's titles, every item ticked, and puts `target` in the path box.
     void prepare(const QString& target);
 
-    // Runs the export with the current choices: the target from 保存路径编辑框 (".xlsx" appended to a name
-    // without extension), the ticked columns, the
-    // options. Refuses an empty path ("请输入导出文件的保存路径！") and an existing file the operator does
-    // not want replaced; both leave the window idle. Otherwise the window ends closed, and both run flags
-    // are cleared.
+    // Runs the export with the current choices: the target from 保存路径编辑框 (".xlsx" appended unless the
+    // name ends in it), the ticked columns, the options. Refuses an empty path ("请输入导出文件的保存路径！"),
+    // a folder ("导出失败，不能写入文件：" + path) and an existing file the operator does not want replaced;
+    // these leave the window idle. Otherwise the window ends closed, and both run flags are cleared.
     void export_list_to_excel();
 
     bool is_exporting() const;
@@ -43,7 +42,7 @@ protected:
 
 private:
     void choose_target();
-    void tick_all_clicked(bool ticked);
+    void tick_all_toggled(bool ticked);
     void cancel_clicked();
     void show_progress_layout();
 

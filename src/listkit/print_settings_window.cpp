@@ -87,16 +87,21 @@ PrintSettingsWindow::PrintSettingsWindow(AppContext& context, QWidget* list_wind
 void PrintSettingsWindow::connect_controls()
 {
     connect(font_button_, &QPushButton::clicked, this, &PrintSettingsWindow::choose_title_font);
-    connect(print_select_all_, &QCheckBox::clicked, this, &PrintSettingsWindow::select_all_print_columns);
+    // The dependent controls follow the state of the boxes and radio buttons, however it changed: a click,
+    // the Space key, an accessibility client's toggle or the program itself.
+    connect(print_select_all_, &QCheckBox::toggled, this, &PrintSettingsWindow::select_all_print_columns);
     connect(tabs_, &QTabWidget::currentChanged, this, &PrintSettingsWindow::page_changed);
-    connect(statistics_select_all_, &QCheckBox::clicked, this, &PrintSettingsWindow::select_all_statistics);
-    connect(statistics_totals_, &QRadioButton::clicked, this, [this] { enable_statistics(true); });
-    connect(no_totals_, &QRadioButton::clicked, this, [this] { enable_statistics(false); });
-    connect(sum_totals_, &QRadioButton::clicked, this, [this] { enable_statistics(false); });
+    connect(statistics_select_all_, &QCheckBox::toggled, this, &PrintSettingsWindow::select_all_statistics);
+    // 打统计 is the one totals choice with statistics controls: they are enabled while it is chosen.
+    connect(statistics_totals_, &QRadioButton::toggled, this, &PrintSettingsWindow::enable_statistics);
     const std::array<ColourMode, 4> modes{ColourMode::Default, ColourMode::Builtin, ColourMode::CustomRows,
                                           ColourMode::CustomColumns};
-    for (int i = 0; i < 4; ++i)
-        connect(colour_modes_[i], &QRadioButton::clicked, this, [this, mode = modes[i]] { apply_colour_mode(mode); });
+    for (int i = 0; i < 4; ++i) {
+        connect(colour_modes_[i], &QRadioButton::toggled, this, [this, mode = modes[i]](bool chosen) {
+            if (chosen)
+                apply_colour_mode(mode);
+        });
+    }
     connect(add_button_, &QPushButton::clicked, this, &PrintSettingsWindow::add_custom_column);
     connect(custom_columns_, &QWidget::customContextMenuRequested, this,
             &PrintSettingsWindow::show_custom_column_menu);

@@ -39,7 +39,8 @@ public:
 
     void set_report_builder(ReportBuilder builder) { report_builder_ = std::move(builder); }
 
-    // The choices as the controls hold them, and back into the controls (the statistics enabling stays).
+    // The choices as the controls hold them, and back into the controls (the statistics controls and the
+    // colour pickers follow the totals choice and the colour mode).
     PrintChoices choices() const;
     void set_choices(const PrintChoices& choices);
     // The font of the 字体 button, kept for the window's life.

@@ -2,7 +2,9 @@
 
 #include "platform/gbk.h"
 
+#include <algorithm>
 #include <cmath>
+#include <numeric>
 
 int line_capacity(int table_width)
 {
@@ -12,7 +14,10 @@ int line_capacity(int table_width)
 LineText line_text(const QStringList& parts, int capacity)
 {
     LineText line;
-    const QString joined = parts.join(QString());
+    QStringList cleaned = parts;
+    for (QString& part : cleaned)
+        part.replace(line_part_separator, u' ');
+    const QString joined = cleaned.join(QString());
     const int length = gbk_byte_count(joined);
     if (!joined.isEmpty() && length >= capacity) {
         line.too_long = true;
@@ -29,12 +34,19 @@ LineText line_text(const QStringList& parts, int capacity)
         }
         return line;
     }
-    if (parts.size() <= 1) {
-        line.text = joined;
-        return line;
-    }
-    const int gap = (capacity - length) / int(parts.size() - 1);
-    const QString blanks(gap, u' ');
-    line.text = parts.join(blanks);
+    line.text = cleaned.size() <= 1 || joined.isEmpty() ? joined : cleaned.join(line_part_separator);
     return line;
+}
+
+QVector<double> spread_part_lefts(const QVector<double>& widths, double left, double right)
+{
+    QVector<double> lefts;
+    const double total = std::accumulate(widths.begin(), widths.end(), 0.0);
+    const double gap = widths.size() > 1 ? std::max(0.0, (right - left - total) / double(widths.size() - 1)) : 0.0;
+    double x = left;
+    for (double width : widths) {
+        lefts << x;
+        x += width + gap;
+    }
+    return lefts;
 }

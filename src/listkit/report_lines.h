@@ -5,9 +5,16 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 // The bytes a line may hold: the table width / 17, to the nearest whole number (331 gives 19, 332 gives 20).
 int line_capacity(int table_width);
+
+// What stands between the parts of a spread line in its cell's text. The painter spreads the parts by
+// their drawn widths: the first starts at the cell's left edge, the last ends at its right edge, and the
+// gaps between them are equal. (Blanks cannot do that: a blank of the mapped faces is far narrower than
+// half a Chinese character.)
+inline constexpr QChar line_part_separator = u'\t';
 
 struct LineText {
     QString text;
@@ -16,6 +23,11 @@ struct LineText {
 
 // The parts joined without separator when that is at least `capacity` bytes long (cut to the first
 // `capacity` bytes; a Chinese character that the cut would halve is dropped whole); otherwise the parts
-// with the same count of blanks between each two, as many as the spare bytes divided by the gaps allow.
-// An empty joined text is never too long.
+// joined by line_part_separator, to be spread over the cell (a single part is the whole line). A
+// separator typed inside a part becomes a blank. An empty joined text is never too long.
 LineText line_text(const QStringList& parts, int capacity);
+
+// The left ends of parts `widths` wide spread from `left` to `right`: the first at `left`, the last
+// ending at `right`, equal gaps between; parts wider together than the room follow one another from
+// `left` without gaps.
+QVector<double> spread_part_lefts(const QVector<double>& widths, double left, double right);

@@ -1,7 +1,9 @@
 #include "listkit/report_pages.h"
 
+#include "listkit/report_lines.h"
 #include "platform/fonts.h"
 
+#include <QFontMetricsF>
 #include <QHash>
 #include <QPageSize>
 #include <QPagedPaintDevice>
@@ -82,6 +84,24 @@ QVector<QLineF> joined_lines(QVector<QLineF> segments, bool vertical)
     return joined;
 }
 
+// A spread line: its parts at their places between the edges of `rect`, each clipped to the rect.
+void draw_spread_line(QPainter& painter, const QRectF& rect, Qt::Alignment vertical, const QString& text)
+{
+    const QStringList parts = text.split(line_part_separator);
+    const QFontMetricsF metrics(painter.font(), painter.device());
+    QVector<double> widths;
+    for (const QString& part : parts)
+        widths << metrics.horizontalAdvance(part);
+    const QVector<double> lefts = spread_part_lefts(widths, rect.left(), rect.right());
+    painter.save();
+    painter.setClipRect(rect, Qt::IntersectClip);
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QRectF place(lefts.at(i), rect.top(), std::max(0.0, rect.right() - lefts.at(i)), rect.height());
+        painter.drawText(place, int(Qt::AlignLeft | vertical) | Qt::TextSingleLine, parts.at(i));
+    }
+    painter.restore();
+}
+
 } // namespace
 
 ReportLayout layout_report(const ReportGrid& grid)
@@ -158,30 +178,114 @@ QString page_number_text(int page_number)
     return QStringLiteral("第 ") + QString::number(page_number) + QStringLiteral(" 页");
 }
 
-void paint_report_page(QPainter& painter, const ReportGrid& grid, const ReportLayout& layout, int page_index)
-{
-    if (page_index < 0 || page_index >= layout.pages.size())
-        return;
-    const ReportPage& page = layout.pages.at(page_index);
-    const int columns = grid.column_count();
-    QVector<double> x(columns + 1, 0.0);
-    for (int c = 1; c <= columns; ++c)
-        x[c] = x[c - 1] + grid.column_width(c);
+namespace {
 
-    // The top of every row on the page.
-    QHash<int, double> top;
-    double y = 0;
-    for (int row : page.rows) {
-        top.insert(row, y);
-        y += grid.row_height(row);
+// Where the rows and columns of one page stand, in tenths of a millimetre from the table's top-left
+// corner, and its blocks: each single cell, and each merged range once at its first cell.
+struct PageGeometry {
+    PageGeometry(const ReportGrid& grid, const ReportPage& page) : grid(grid)
+    {
+        const int columns = grid.column_count();
+        x.resize(columns + 1);
+        for (int c = 1; c <= columns; ++c)
+            x[c] = x[c - 1] + grid.column_width(c);
+        double y = 0;
+        for (qsizetype i = 0; i < page.rows.size(); ++i) {
+            const int row = page.rows.at(i);
+            top.insert(row, y);
+            y += grid.row_height(row);
+            above.insert(row, i > 0 ? page.rows.at(i - 1) : 0);
+            below.insert(row, i + 1 < page.rows.size() ? page.rows.at(i + 1) : 0);
+        }
+        for (int row : page.rows) {
+            for (int c = 1; c <= columns; ++c) {
+                const std::optional<GridRange> merged = grid.merge_at(row, c);
+                if (!merged) {
+                    blocks << GridRange{row, c, 1, 1};
+                } else if (merged->row == row && merged->column == c) {
+                    GridRange range = *merged;
+                    range.rows = std::min(range.rows, grid.row_count() - range.row + 1);
+                    blocks << range;
+                }
+            }
+        }
     }
-    auto block_rect = [&](const GridRange& range) {
+
+    QRectF rect(const GridRange& range) const
+    {
         const double left = x[range.column - 1];
         const double right = x[range.last_column()];
         const double upper = top.value(range.row);
         const double lower = top.value(range.last_row(), upper) + grid.row_height(range.last_row());
         return QRectF(left, upper, right - left, lower - upper);
-    };
+    }
+
+    // The horizontal lines go by the rows as they meet on this page, not in the grid: the first row
+    // after the heading rows meets the column titles, and the last row of a page meets nothing below
+    // it, so a row that starts the next page draws no line under the footer that ends this one.
+    bool line_top(int row, int column) const
+    {
+        const int neighbour = above.value(row);
+        return (grid.cell(row, column).borders & border_mask::top)
+            || (neighbour > 0 && (grid.cell(neighbour, column).borders & border_mask::bottom));
+    }
+    bool line_bottom(int row, int column) const
+    {
+        const int neighbour = below.value(row);
+        return (grid.cell(row, column).borders & border_mask::bottom)
+            || (neighbour > 0 && (grid.cell(neighbour, column).borders & border_mask::top));
+    }
+
+    const ReportGrid& grid;
+    QVector<double> x;
+    QHash<int, double> top;
+    QHash<int, int> above; // the row above each row on this page, 0 for none
+    QHash<int, int> below; // the row below it, 0 for none
+    QVector<GridRange> blocks;
+};
+
+// The border lines of a page, shared edges once, joined where they continue.
+QVector<QLineF> page_lines(const PageGeometry& geometry)
+{
+    const ReportGrid& grid = geometry.grid;
+    QVector<QLineF> horizontal;
+    QVector<QLineF> vertical;
+    for (const GridRange& block : geometry.blocks) {
+        const QRectF rect = geometry.rect(block);
+        for (int r = block.row; r <= block.last_row(); ++r) {
+            const double upper = geometry.top.value(r, rect.top());
+            const double lower = upper + grid.row_height(r);
+            if (grid.has_line_left(r, block.column))
+                vertical << QLineF(rect.left(), upper, rect.left(), lower);
+            if (grid.has_line_right(r, block.last_column()))
+                vertical << QLineF(rect.right(), upper, rect.right(), lower);
+        }
+        for (int c = block.column; c <= block.last_column(); ++c) {
+            if (geometry.line_top(block.row, c))
+                horizontal << QLineF(geometry.x[c - 1], rect.top(), geometry.x[c], rect.top());
+            if (geometry.line_bottom(block.last_row(), c))
+                horizontal << QLineF(geometry.x[c - 1], rect.bottom(), geometry.x[c], rect.bottom());
+        }
+    }
+    QVector<QLineF> lines = joined_lines(horizontal, false);
+    lines += joined_lines(vertical, true);
+    return lines;
+}
+
+} // namespace
+
+QVector<QLineF> report_page_lines(const ReportGrid& grid, const ReportLayout& layout, int page_index)
+{
+    if (page_index < 0 || page_index >= layout.pages.size())
+        return {};
+    return page_lines(PageGeometry(grid, layout.pages.at(page_index)));
+}
+
+void paint_report_page(QPainter& painter, const ReportGrid& grid, const ReportLayout& layout, int page_index)
+{
+    if (page_index < 0 || page_index >= layout.pages.size())
+        return;
+    const PageGeometry geometry(grid, layout.pages.at(page_index));
 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
@@ -189,29 +293,14 @@ void paint_report_page(QPainter& painter, const ReportGrid& grid, const ReportLa
     painter.translate(layout.left_margin, layout.top_margin);
     painter.scale(layout.factor, layout.factor);
 
-    // The blocks of the page: each single cell, and each merged range once at its first cell.
-    QVector<GridRange> blocks;
-    for (int row : page.rows) {
-        for (int c = 1; c <= columns; ++c) {
-            const std::optional<GridRange> merged = grid.merge_at(row, c);
-            if (!merged) {
-                blocks << GridRange{row, c, 1, 1};
-            } else if (merged->row == row && merged->column == c) {
-                GridRange range = *merged;
-                range.rows = std::min(range.rows, grid.row_count() - range.row + 1);
-                blocks << range;
-            }
-        }
-    }
-
     // Fonts and pens change only where the cells' formats do.
     QString font_name;
     int font_size = -1;
     bool font_bold = false;
     quint32 pen_colour = 0xFFFFFFFFu;
-    for (const GridRange& block : blocks) {
+    for (const GridRange& block : geometry.blocks) {
         const GridCell& cell = grid.cell(block.row, block.column);
-        const QRectF rect = block_rect(block);
+        const QRectF rect = geometry.rect(block);
         if (cell.has_background)
             painter.fillRect(rect, colour_of(cell.background));
         if (cell.text.isEmpty() || rect.width() <= 2 * cell_padding)
@@ -227,37 +316,20 @@ void paint_report_page(QPainter& painter, const ReportGrid& grid, const ReportLa
             painter.setPen(colour_of(pen_colour));
         }
         const QRectF text_rect = rect.adjusted(cell_padding, 0, -cell_padding, 0);
+        if (cell.text.contains(line_part_separator)) {
+            draw_spread_line(painter, text_rect, qt_alignment(cell.alignment) & Qt::AlignVertical_Mask, cell.text);
+            continue;
+        }
         int flags = int(qt_alignment(cell.alignment));
         flags |= block.rows > 1 ? int(Qt::TextWordWrap) : int(Qt::TextSingleLine);
         painter.drawText(text_rect, flags, cell.text);
     }
 
-    // The border lines, shared edges once, joined where they continue, drawn in one call.
-    QVector<QLineF> horizontal;
-    QVector<QLineF> vertical;
-    for (const GridRange& block : blocks) {
-        const QRectF rect = block_rect(block);
-        for (int r = block.row; r <= block.last_row(); ++r) {
-            const double upper = top.value(r, rect.top());
-            const double lower = upper + grid.row_height(r);
-            if (grid.has_line_left(r, block.column))
-                vertical << QLineF(rect.left(), upper, rect.left(), lower);
-            if (grid.has_line_right(r, block.last_column()))
-                vertical << QLineF(rect.right(), upper, rect.right(), lower);
-        }
-        for (int c = block.column; c <= block.last_column(); ++c) {
-            if (grid.has_line_top(block.row, c))
-                horizontal << QLineF(x[c - 1], rect.top(), x[c], rect.top());
-            if (grid.has_line_bottom(block.last_row(), c))
-                horizontal << QLineF(x[c - 1], rect.bottom(), x[c], rect.bottom());
-        }
-    }
-    QVector<QLineF> lines = joined_lines(horizontal, false);
-    lines += joined_lines(vertical, true);
+    // The border lines, drawn in one call.
     QPen pen(Qt::black);
     pen.setWidthF(line_width);
     painter.setPen(pen);
-    painter.drawLines(lines);
+    painter.drawLines(page_lines(geometry));
     painter.restore();
 
     const int position = layout.page_number_position;

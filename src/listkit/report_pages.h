@@ -18,6 +18,7 @@
 #include "platform/report_preview.h"
 
 #include <QImage>
+#include <QLineF>
 #include <QString>
 #include <QVector>
 
@@ -46,6 +47,12 @@ ReportLayout layout_report(const ReportGrid& grid);
 
 // "第 N 页".
 QString page_number_text(int page_number);
+
+// The border lines of page `page_index` (0-based), in tenths of a millimetre from the table's top-left
+// corner at full size: shared edges once, joined where they continue. A horizontal line goes by the rows
+// as they meet on the page: the first row after the heading rows meets the column titles, the last row of
+// a page meets nothing below it.
+QVector<QLineF> report_page_lines(const ReportGrid& grid, const ReportLayout& layout, int page_index);
 
 // Paints page `page_index` (0-based) of the layout; the painter's unit is a tenth of a millimetre and its
 // origin the paper's top-left corner.

@@ -1,5 +1,7 @@
 #include "platform/report_preview.h"
 
+#include <QAction>
+#include <QCoreApplication>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
@@ -22,11 +24,33 @@ public:
         setAttribute(Qt::WA_DeleteOnClose);
         held_printer.setFullPage(true);
         held_printer.setPageLayout(document_->page_layout());
-        connect(this, &QPrintPreviewDialog::paintRequested, this,
-                [this](QPrinter* target) { document_->paint(*target); });
+        withhold_page_changes();
+        connect(this, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* target) {
+            // The document's own paper and orientation, also after the print dialog offered others: the
+            // pages are drawn for them and would be cut on any other.
+            target->setFullPage(true);
+            target->setPageLayout(document_->page_layout());
+            document_->paint(*target);
+        });
     }
 
 private:
+    // The report was laid out for its paper and orientation, which the list's print settings own; the
+    // preview's own orientation and page-setup actions would print that layout on other paper and cut
+    // the table, so they are not offered (hidden, and disabled against a trigger from elsewhere).
+    void withhold_page_changes()
+    {
+        const QStringList withheld{QCoreApplication::translate("QPrintPreviewDialog", "Portrait"),
+                                   QCoreApplication::translate("QPrintPreviewDialog", "Landscape"),
+                                   QCoreApplication::translate("QPrintPreviewDialog", "Page setup")};
+        for (QAction* action : findChildren<QAction*>()) {
+            if (withheld.contains(action->text())) {
+                action->setVisible(false);
+                action->setEnabled(false);
+            }
+        }
+    }
+
     std::shared_ptr<const PreviewDocument> document_;
 };
 

@@ -23,7 +23,8 @@ public:
 };
 
 // Opens the print preview of a document: a modeless window titled "打印预览", parented to `parent`,
-// from which the operator prints the same pages. The call returns once the preview window exists; the
+// from which the operator prints the same pages, on the document's paper and orientation (the preview
+// offers no change of them). The call returns once the preview window exists; the
 // preview keeps the document for as long as it is open. False when no preview could be opened.
 class ReportPreviewService {
 public:

@@ -240,7 +240,9 @@ void ReceiptStockDialog::register_range(Database& database)
         show_message(outcome.existing_number + texts::number_exists, MessageIcon::None, texts::error_title);
         return;
     case RegistrationOutcome::End::InsertFailed:
-        show_message(texts::insert_failed, MessageIcon::Information, texts::failure_title);
+        // The forms before the failed one stay registered; the operator learns how many.
+        show_message(texts::insert_failed + QStringLiteral("\r\n已添加 %1 份").arg(outcome.inserted),
+                     MessageIcon::Information, texts::failure_title);
         return;
     case RegistrationOutcome::End::Completed:
         break;

@@ -273,6 +273,8 @@ bool Database::run(const QString& sql, const QVariantList& parameters, const Row
     }
     if (injected_failure(sql))
         return false;
+    if (statement_recorder_)
+        statement_recorder_(sql, parameters);
     sqlite3_stmt* statement = nullptr;
     const QByteArray text = sql.toUtf8();
     if (sqlite3_prepare_v2(handle_, text.constData(), int(text.size()), &statement, nullptr) != SQLITE_OK) {

@@ -88,6 +88,13 @@ public:
         failure_injector_ = std::move(injector);
     }
 
+    // Timing programs only: hears every statement run on this handle with its parameters, so that the
+    // statements of a window can be read again outside the program.
+    void set_statement_recorder(std::function<void(const QString& sql, const QVariantList& parameters)> recorder)
+    {
+        statement_recorder_ = std::move(recorder);
+    }
+
 private:
     // Adds the indexes that the open database lacks; answers how many were added.
     int add_missing_indexes();
@@ -103,6 +110,7 @@ private:
     QString last_error_;
     int changed_rows_ = 0;
     std::function<bool(const QString&)> failure_injector_;
+    std::function<void(const QString&, const QVariantList&)> statement_recorder_;
 };
 
 // The LIKE pattern, for a test written "LIKE ? ESCAPE '\'", that finds `text` literally anywhere in a

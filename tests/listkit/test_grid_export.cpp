@@ -7,6 +7,7 @@
 #include "listkit/grid_export.h"
 #include "xlsx_reader.h"
 
+#include <QDir>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -21,8 +22,8 @@ private slots:
     void registration_grid_is_written_cell_by_cell();
     void title_row_only_gives_one_row();
     void cancelled_dialog_writes_nothing();
-    void extension_is_appended_to_a_bare_name_data();
-    void extension_is_appended_to_a_bare_name();
+    void target_names_data();
+    void target_names();
     void an_existing_file_is_replaced_only_after_yes_data();
     void an_existing_file_is_replaced_only_after_yes();
     void an_unwritable_folder_shows_the_failure();
@@ -87,22 +88,38 @@ void GridExportTest::cancelled_dialog_writes_nothing()
     QCOMPARE(folder_files(work->path()), QStringList());
 }
 
-void GridExportTest::extension_is_appended_to_a_bare_name_data()
+void GridExportTest::target_names_data()
 {
+    // Names relative to the work folder, which holds the folders "sub" and "目录.xlsx".
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("written"); // the file written; "" when the target is refused as a folder
     QTest::newRow("bare name") << "类型" << "类型.xlsx";
     QTest::newRow("with .xlsx") << "类型.xlsx" << "类型.xlsx";
-    QTest::newRow("other extension") << "类型.dat" << "类型.dat";
+    QTest::newRow("with .XLSX") << "类型.XLSX" << "类型.XLSX";
+    QTest::newRow("a dot in the name") << "汇总2026.12" << "汇总2026.12.xlsx";
+    QTest::newRow("another extension") << "类型.dat" << "类型.dat.xlsx";
+    QTest::newRow(".xls is no workbook of ours") << "报表.xls" << "报表.xls.xlsx";
+    QTest::newRow("a folder ending in /") << "sub/" << "";
+    QTest::newRow("a folder named like a workbook") << "目录.xlsx" << "";
 }
 
-void GridExportTest::extension_is_appended_to_a_bare_name()
+void GridExportTest::target_names()
 {
     QFETCH(QString, typed);
     QFETCH(QString, written);
+    QVERIFY(QDir(work->path()).mkpath("sub") && QDir(work->path()).mkpath("目录.xlsx"));
     std::unique_ptr<QTableWidget> grid(make_registration_grid());
     platform.dialogs.save_answers.enqueue(work->filePath(typed));
     export_grid_to_excel(*context, grid.get());
+    if (written.isEmpty()) {
+        // A folder is no file to replace: no question, only the failure.
+        QCOMPARE(platform.messages.texts(), QStringList({"导出失败，不能写入文件：" + work->filePath(typed)}));
+        QCOMPARE(platform.messages.last().icon, MessageIcon::Error);
+        QCOMPARE(folder_files(work->path()), QStringList());
+        QCOMPARE(folder_files(work->filePath("sub")), QStringList());
+        return;
+    }
+    QCOMPARE(platform.messages.texts(), QStringList());
     QCOMPARE(folder_files(work->path()), QStringList({written}));
     XlsxWorkbook book;
     QVERIFY(book.load(work->filePath(written)));

@@ -9,8 +9,10 @@
 #include "listkit/list_export_workbook.h"
 #include "xlsx_reader.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -38,6 +40,22 @@ void flush_deletes()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// Changes a check box's state the way `how` names: "setChecked" (the program), "Space" (the keyboard) or
+// "accessibility" (an accessibility client's toggle action).
+void toggle_by(QAbstractButton* button, const QString& how)
+{
+    if (how == "setChecked") {
+        button->setChecked(!button->isChecked());
+    } else if (how == "Space") {
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_Space);
+    } else {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
+        QVERIFY(accessible && accessible->actionInterface());
+        accessible->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    }
+}
+
 } // namespace
 
 class ListExportTest : public QObject {
@@ -54,6 +72,8 @@ private slots:
     void selected_rows_only();
     void every_column_unticked_gives_an_empty_sheet();
     void tick_all_rules();
+    void tick_all_follows_the_state_data();
+    void tick_all_follows_the_state();
     void progress_is_integer_percent();
     void cancel_during_the_rows_writes_nothing();
     void closing_the_export_window_during_an_export_cancels_it();
@@ -67,7 +87,8 @@ private slots:
     void existing_target_is_replaced_only_after_yes_data();
     void existing_target_is_replaced_only_after_yes();
     void more_than_26_columns_are_all_written();
-    void workbook_that_cannot_be_created();
+    void target_names_data();
+    void target_names();
     void window_closes_with_the_list_window_while_idle();
     void minimizing_the_list_window_neither_closes_nor_cancels();
     void progress_values_data();
@@ -352,6 +373,35 @@ void ListExportTest::tick_all_rules()
     QCOMPARE(book.text("H2"), QString("3")); // ID, now the eighth column written
 }
 
+void ListExportTest::tick_all_follows_the_state_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("the program") << "setChecked";
+    QTest::newRow("the Space key") << "Space";
+    QTest::newRow("an accessibility client") << "accessibility";
+}
+
+void ListExportTest::tick_all_follows_the_state()
+{
+    QFETCH(QString, how);
+    run_in_host(make_receipt_summary_list(), target("ticks.xlsx"), [&](ListExportWindow* window) {
+        auto* columns = control<QListWidget>(window, "选择列表框1");
+        auto* tick_all = control<QCheckBox>(window, "全部选择选择框");
+        columns->item(2)->setCheckState(Qt::Unchecked);
+        columns->item(5)->setCheckState(Qt::Unchecked);
+        toggle_by(tick_all, how);
+        QVERIFY(tick_all->isChecked());
+        for (int i = 0; i < columns->count(); ++i)
+            QCOMPARE(columns->item(i)->checkState(), Qt::Checked);
+        // Unticked the same way, the column ticks stay.
+        toggle_by(tick_all, how);
+        QVERIFY(!tick_all->isChecked());
+        for (int i = 0; i < columns->count(); ++i)
+            QCOMPARE(columns->item(i)->checkState(), Qt::Checked);
+        window->close();
+    });
+}
+
 void ListExportTest::progress_is_integer_percent()
 {
     auto* list = make_report_list({{"a", 70, 0}}, {{"1"}, {"2"}, {"3"}});
@@ -607,20 +657,55 @@ void ListExportTest::more_than_26_columns_are_all_written()
     QCOMPARE(book.shown_column_width(30).value_or(-1), 10.0);
 }
 
-void ListExportTest::workbook_that_cannot_be_created()
+void ListExportTest::target_names_data()
 {
+    // Paths typed into 保存路径编辑框, relative to the work folder, which holds the folders "sub" and
+    // "目录.xlsx".
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written"); // the file written; "" when the target is refused as a folder
+    QTest::newRow("bare name") << "汇总" << "汇总.xlsx";
+    QTest::newRow("with .xlsx") << "汇总.xlsx" << "汇总.xlsx";
+    QTest::newRow("with .Xlsx") << "汇总.Xlsx" << "汇总.Xlsx";
+    QTest::newRow("a dot in the name") << "汇总2026.12" << "汇总2026.12.xlsx";
+    QTest::newRow(".xls is no workbook of ours") << "报表.xls" << "报表.xls.xlsx";
+    QTest::newRow("a folder ending in /") << "sub/" << "";
+    QTest::newRow("a missing folder ending in /") << "no such folder/" << "";
+    QTest::newRow("a folder named like a workbook") << "目录.xlsx" << "";
+}
+
+void ListExportTest::target_names()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    QVERIFY(QDir(work->path()).mkpath("sub") && QDir(work->path()).mkpath("目录.xlsx"));
     QPointer<ListExportWindow> watch;
-    run_in_host(make_receipt_summary_list(), target("x.xlsx"), [&](ListExportWindow* window) {
+    run_in_host(make_receipt_summary_list(), target("first.xlsx"), [&](ListExportWindow* window) {
         watch = window;
-        control<QLineEdit>(window, "保存路径编辑框")->setText(target("no such folder") + "/");
+        control<QLineEdit>(window, "保存路径编辑框")->setText(target(typed));
         control<QPushButton>(window, "导出按钮")->click();
+        if (written.isEmpty()) {
+            // A folder is no file to replace: no question, only the failure; the window stays idle.
+            QCOMPARE(platform.messages.texts(), QStringList({"导出失败，不能写入文件：" + target(typed)}));
+            QCOMPARE(platform.messages.last().icon, MessageIcon::Error);
+            QCOMPARE(platform.messages.last().title, QString("错误"));
+            QVERIFY(window->isVisible());
+            QVERIFY(control<QPushButton>(window, "导出按钮")->isEnabled());
+            QVERIFY(!context->state.export_running);
+            window->close();
+        }
     });
     flush_deletes();
     QVERIFY(watch.isNull());
-    QCOMPARE(platform.messages.texts(), QStringList({"不能创建Excel程序，可能系统没有安装"}));
-    QCOMPARE(platform.messages.last().icon, MessageIcon::Error);
-    QCOMPARE(platform.messages.last().title, QString("错误"));
-    QCOMPARE(folder_files(work->path()), QStringList());
+    if (written.isEmpty()) {
+        QCOMPARE(folder_files(work->path()), QStringList());
+        QCOMPARE(folder_files(target("sub")), QStringList());
+        return;
+    }
+    QCOMPARE(platform.messages.texts(), QStringList({"项目导出操作完成"}));
+    QCOMPARE(folder_files(work->path()), QStringList({written}));
+    XlsxWorkbook book;
+    QVERIFY(book.load(target(written)));
+    QCOMPARE(book.text("A1"), receipt_summary_columns()[0].title);
 }
 
 void ListExportTest::window_closes_with_the_list_window_while_idle()

@@ -11,6 +11,7 @@
 #include "listkit/print_settings_window.h"
 #include "store/ini_file.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -84,6 +85,22 @@ bool with_modal_dialog(const std::function<void()>& open, const std::function<vo
     timer.start(0);
     open();
     return reached;
+}
+
+// Changes a check box's or radio button's state the way `how` names: "setChecked" (the program),
+// "Space" (the keyboard) or "accessibility" (an accessibility client's toggle action).
+void toggle_by(QAbstractButton* button, const QString& how)
+{
+    if (how == "setChecked") {
+        button->setChecked(!button->isChecked());
+    } else if (how == "Space") {
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_Space);
+    } else {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
+        QVERIFY(accessible && accessible->actionInterface());
+        accessible->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    }
 }
 
 } // namespace
@@ -374,6 +391,70 @@ private slots:
         QVERIFY(!control<QWidget>(window, "统计列全选")->isEnabled());
         QVERIFY(!control<QWidget>(window, "统计行保留位数")->isEnabled());
         QVERIFY(control<QWidget>(window, "统计千分符选择框")->isEnabled());
+    }
+
+    void dependent_controls_follow_the_state_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("the program") << "setChecked";
+        QTest::newRow("the Space key") << "Space";
+        QTest::newRow("an accessibility client") << "accessibility";
+    }
+
+    void dependent_controls_follow_the_state()
+    {
+        QFETCH(QString, how);
+        PrintSettingsWindow* window = open();
+        auto* tabs = control<QTabWidget>(window, "选择夹1");
+        auto* print = control<QListWidget>(window, "显示列表框");
+        auto* statistics = control<QListWidget>(window, "统计列表框");
+        window->show();
+
+        // 打印列全选 unticked and ticked again: the print columns and the statistics list follow.
+        tabs->setCurrentIndex(1);
+        toggle_by(control<QAbstractButton>(window, "打印列全选"), how);
+        QVERIFY(!control<QCheckBox>(window, "打印列全选")->isChecked());
+        QCOMPARE(item_texts(print, true), QStringList());
+        QCOMPARE(statistics->count(), 0);
+        toggle_by(control<QAbstractButton>(window, "打印列全选"), how);
+        QCOMPARE(item_texts(print, true), summary_titles);
+        QCOMPARE(item_texts(statistics), summary_titles);
+
+        // 打印统计 enables the statistics controls; 统计列全选 ticks every statistics column.
+        tabs->setCurrentIndex(2);
+        toggle_by(control<QAbstractButton>(window, "打统计"), how);
+        QVERIFY(control<QRadioButton>(window, "打统计")->isChecked());
+        QVERIFY(statistics->isEnabled());
+        QVERIFY(control<QWidget>(window, "统计列全选")->isEnabled());
+        QVERIFY(control<QWidget>(window, "统计行保留位数")->isEnabled());
+        toggle_by(control<QAbstractButton>(window, "统计列全选"), how);
+        QCOMPARE(ticks(statistics), QList<bool>(10, true));
+
+        // 自定义行 enables the row pickers and blacks their labels.
+        toggle_by(control<QAbstractButton>(window, "自定义行"), how);
+        QVERIFY(control<QRadioButton>(window, "自定义行")->isChecked());
+        QVERIFY(!control<QRadioButton>(window, "默认色")->isChecked());
+        for (const char* name : {"标题颜色", "奇行色", "偶行色"})
+            QVERIFY2(control<ColourPickerButton>(window, name)->isEnabled(), name);
+        for (const char* name : {"标题颜色1", "奇列色", "偶列色"})
+            QVERIFY2(!control<ColourPickerButton>(window, name)->isEnabled(), name);
+
+        // The job follows what the window shows: statistics over every column, custom row colours.
+        const std::optional<PrintJob> job = preview(window);
+        QVERIFY2(job.has_value(), qPrintable(platform->messages.texts().join(" / ")));
+        QCOMPARE(job->colours.mode, 2);
+        QCOMPARE(job->totals.value(0), totals_statistics);
+        QCOMPARE(job->totals.mid(1), summary_titles);
+
+        // Choosing 打印合计 the same way disables the statistics controls again.
+        PrintSettingsWindow* again = open();
+        QVERIFY(again);
+        again->show();
+        toggle_by(control<QAbstractButton>(again, "打统计"), how);
+        toggle_by(control<QAbstractButton>(again, "打合计"), how);
+        QVERIFY(!control<QListWidget>(again, "统计列表框")->isEnabled());
+        QVERIFY(!control<QWidget>(again, "统计列全选")->isEnabled());
+        close_window(again);
     }
 
     void print_select_all()

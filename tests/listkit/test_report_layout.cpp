@@ -72,8 +72,7 @@ private slots:
         QTest::addColumn<QStringList>("notices");
         // One column 136 pixels wide: 340 tenths of a millimetre, capacity 20.
         QTest::newRow("A|B|C spread") << QStringList{"A", "B", "C"} << QStringList{"甲", "乙"}
-                                      << "A        B        C" << QString("甲") + QString(16, u' ') + "乙"
-                                      << QStringList{};
+                                      << "A\tB\tC" << "甲\t乙" << QStringList{};
         QTest::newRow("exactly the capacity warns and prints whole")
             << QStringList{"0123456789", "0123456789"} << QStringList{}
             << "01234567890123456789" << "" << QStringList{header_too_long_message};

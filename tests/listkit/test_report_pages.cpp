@@ -11,25 +11,15 @@
 #include "listkit/table_template.h"
 
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
+#include <cmath>
+#include <utility>
 
-ReportSource numbered_source(int rows, int columns = 3, int width = 60)
-{
-    ReportSource source;
-    for (int c = 0; c < columns; ++c)
-        source.columns << ReportSourceColumn{QStringLiteral("列") + QString::number(c + 1), width, 0};
-    for (int r = 1; r <= rows; ++r) {
-        QStringList row;
-        for (int c = 0; c < columns; ++c)
-            row << QString::number(r * 100 + c);
-        source.rows << row;
-    }
-    return source;
-}
+namespace {
 
 PrintJob paged_job(int columns, int rows_per_page)
 {
@@ -46,15 +36,6 @@ PrintJob paged_job(int columns, int rows_per_page)
     job.orientation = 0;
     job.page_number_position = 5;
     return job;
-}
-
-// A finished report: the table of the job and the page settings of a table that fits or is scaled.
-ReportGrid finished(const ReportSource& source, const PrintJob& job)
-{
-    ReportGrid grid = empty_report_grid();
-    const int width = build_report_table(grid, source, job, {});
-    apply_job_page(grid, job, apply_paper(grid, job.paper, job.orientation), width);
-    return grid;
 }
 
 int body_rows_on(const ReportGrid& grid, const ReportPage& page)
@@ -83,6 +64,48 @@ int ink(const QImage& image, const QRect& area)
     return count;
 }
 
+// The leftmost and rightmost columns of an image area that hold ink, passing over pixel rows that are
+// mostly ink (border lines); {-1, -1} when there is none.
+std::pair<int, int> ink_extent(const QImage& image, const QRect& area)
+{
+    int first = -1;
+    int last = -1;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        if (ink(image, QRect(area.left(), y, area.width(), 1)) > area.width() / 2)
+            continue;
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (qGray(image.pixel(x, y)) < 200) {
+                first = first < 0 ? x : std::min(first, x);
+                last = std::max(last, x);
+            }
+        }
+    }
+    return {first, last};
+}
+
+// The top of each row of a page, from the table's top edge.
+QHash<int, int> row_tops(const ReportGrid& grid, const ReportPage& page)
+{
+    QHash<int, int> tops;
+    int y = 0;
+    for (int row : page.rows) {
+        tops.insert(row, y);
+        y += grid.row_height(row);
+    }
+    return tops;
+}
+
+// How much of the horizontal line at `y` the lines cover.
+double horizontal_length_at(const QVector<QLineF>& lines, double y)
+{
+    double length = 0;
+    for (const QLineF& line : lines) {
+        if (line.y1() == y && line.y2() == y)
+            length += qAbs(line.x2() - line.x1());
+    }
+    return length;
+}
+
 // Checks that every row of the grid is on exactly one page after the heading rows, in order.
 void verify_every_row_once(const ReportGrid& grid, const ReportLayout& layout)
 {
@@ -104,7 +127,7 @@ class TestReportPages : public QObject {
 private slots:
     void fixed_pages_of_a_hundred_rows()
     {
-        const ReportGrid grid = finished(numbered_source(100), paged_job(3, 10));
+        const ReportGrid grid = finished_report_grid(numbered_report_source(100), paged_job(3, 10));
         const ReportLayout layout = layout_report(grid);
         verify_every_row_once(grid, layout);
         QCOMPARE(layout.pages.size(), 10);
@@ -127,7 +150,7 @@ private slots:
         PrintJob job = paged_job(3, 10);
         job.totals = {totals_sum};
         job.remark = QStringLiteral("备注");
-        const ReportGrid grid = finished(numbered_source(100), job);
+        const ReportGrid grid = finished_report_grid(numbered_report_source(100), job);
         const ReportLayout layout = layout_report(grid);
         verify_every_row_once(grid, layout);
         // The totals row is the 101st body row: it opens an 11th page with the final footer and the remark.
@@ -140,7 +163,7 @@ private slots:
 
     void automatic_pages_end_with_their_footers()
     {
-        const ReportGrid grid = finished(numbered_source(100), paged_job(3, 0));
+        const ReportGrid grid = finished_report_grid(numbered_report_source(100), paged_job(3, 0));
         const ReportLayout layout = layout_report(grid);
         verify_every_row_once(grid, layout);
         QVERIFY(layout.pages.size() >= 2);
@@ -185,7 +208,7 @@ private slots:
     void a_scaled_report_fits_the_printable_width()
     {
         // Twelve columns of 100 pixels: 3000 wide on A4 portrait (1900 printable).
-        const ReportGrid grid = finished(numbered_source(30, 12, 100), paged_job(12, 0));
+        const ReportGrid grid = finished_report_grid(numbered_report_source(30, 12, 100), paged_job(12, 0));
         QCOMPARE(grid.print_settings().scale, -1);
         const ReportLayout layout = layout_report(grid);
         QCOMPARE(layout.table_width, 3000);
@@ -202,9 +225,92 @@ private slots:
         QVERIFY(ink(first, QRect(right_margin - 30, 0, 30, first.height())) > 0);
     }
 
+    void header_and_footer_parts_reach_both_table_edges_data()
+    {
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<int>("scale");
+        // Ten columns of 100 pixels (2500): they fit A4 landscape and are scaled down on portrait.
+        QTest::newRow("fitted on landscape") << 1 << 100;
+        QTest::newRow("scaled on portrait") << 0 << -1;
+    }
+
+    void header_and_footer_parts_reach_both_table_edges()
+    {
+        QFETCH(int, orientation);
+        QFETCH(int, scale);
+        PrintJob job = paged_job(10, 0);
+        job.header_parts = {QStringLiteral("单位：示范市"), QStringLiteral("日期：今天")};
+        job.footer_parts = {QStringLiteral("制表人：张三"), QStringLiteral("Page A"), QStringLiteral("审核：李四")};
+        job.orientation = orientation;
+        job.page_number_position = 0;
+        const ReportGrid grid = finished_report_grid(numbered_report_source(5, 10, 100), job);
+        QCOMPARE(grid.print_settings().scale, scale);
+        constexpr int dpi = 150;
+        ReportLayout layout;
+        const QVector<QImage> images = render_report_images(grid, dpi, &layout);
+        QCOMPARE(images.size(), 1);
+        const double per_tenth = dpi / 254.0 * layout.factor;
+        const double left = layout.left_margin * dpi / 254.0;
+        const double right = left + layout.table_width * per_tenth;
+        const double slack = 20 * dpi / 254.0; // 2 mm: the cell's padding and the glyphs' side bearings
+
+        // The band of a row, inset so that the border lines around it stay outside.
+        const ReportPage& page = layout.pages.first();
+        const QHash<int, int> tops = row_tops(grid, page);
+        auto band = [&](int row) {
+            const int top = int(std::ceil(layout.top_margin * dpi / 254.0 + tops.value(row) * per_tenth)) + 3;
+            const int height = int(grid.row_height(row) * per_tenth) - 6;
+            return QRect(0, top, images.first().width(), height);
+        };
+        const int footer = page.rows.last();
+        QCOMPARE(grid.row_role(footer), GridRowRole::Footer);
+        for (const int row : {2, footer}) {
+            const auto [first, last] = ink_extent(images.first(), band(row));
+            QVERIFY2(first >= left - 1 && first <= left + slack,
+                     qPrintable(QString("row %1 starts at %2, the table at %3").arg(row).arg(first).arg(left)));
+            QVERIFY2(last <= right + 1 && last >= right - slack,
+                     qPrintable(QString("row %1 ends at %2, the table at %3").arg(row).arg(last).arg(right)));
+        }
+    }
+
+    void page_break_footers_have_no_line_under_them_data()
+    {
+        QTest::addColumn<int>("line_style");
+        QTest::newRow("style 1") << 1;
+        QTest::newRow("style 2") << 2;
+        QTest::newRow("style 3") << 3;
+        QTest::newRow("style 4") << 4;
+    }
+
+    void page_break_footers_have_no_line_under_them()
+    {
+        QFETCH(int, line_style);
+        PrintJob job = paged_job(3, 10);
+        job.line_style = line_style;
+        const ReportGrid grid = finished_report_grid(numbered_report_source(25), job);
+        const ReportLayout layout = layout_report(grid);
+        QCOMPARE(layout.pages.size(), 3);
+        const double table_width = layout.table_width;
+        const double first_body_line =
+            horizontal_length_at(report_page_lines(grid, layout, 0), row_tops(grid, layout.pages.first()).value(4));
+        for (int p = 0; p < layout.pages.size(); ++p) {
+            const ReportPage& page = layout.pages.at(p);
+            const QHash<int, int> tops = row_tops(grid, page);
+            const QVector<QLineF> lines = report_page_lines(grid, layout, p);
+            const int footer = page.rows.last();
+            QCOMPARE(grid.row_role(footer), GridRowRole::Footer);
+            // The footer closes the table above it with its top line and has none under it, at a page
+            // break as at the end.
+            QCOMPARE(horizontal_length_at(lines, tops.value(footer)), table_width);
+            QCOMPARE(horizontal_length_at(lines, tops.value(footer) + grid.row_height(footer)), 0.0);
+            // The first body row of every page meets the column titles as on the first page.
+            QCOMPARE(horizontal_length_at(lines, tops.value(page.rows.at(3))), first_body_line);
+        }
+    }
+
     void renders_to_images_and_pdf()
     {
-        const ReportGrid grid = finished(numbered_source(100), paged_job(3, 10));
+        const ReportGrid grid = finished_report_grid(numbered_report_source(100), paged_job(3, 10));
         ReportLayout layout;
         const QVector<QImage> images = render_report_images(grid, 72, &layout);
         QCOMPARE(images.size(), layout.pages.size());
@@ -232,7 +338,7 @@ private slots:
 
     void a_document_is_a_snapshot()
     {
-        ReportGrid grid = finished(numbered_source(20), paged_job(3, 10));
+        ReportGrid grid = finished_report_grid(numbered_report_source(20), paged_job(3, 10));
         const ReportDocument document(grid);
         const int pages = document.page_count();
         grid.load_table(table_template());

@@ -1,10 +1,12 @@
 // The preview of a report and the host's watch: the host lives exactly as long as a window titled
 // "打印预览" is open (ticks driven by hand on a scripted window list), a build while a preview is open
-// reuses the host without touching the open preview, the Qt preview window itself, and the road from a
-// modal list window through the print settings window to a preview that takes input.
+// reuses the host without touching the open preview, the Qt preview window itself, which prints the
+// report's own pages whatever paper was chosen on the way, and the road from a modal list window through
+// the print settings window to a preview that takes input.
 
 #include "fakes.h"
 #include "list_fixtures.h"
+#include "report_fixtures.h"
 
 #include "core/app_context.h"
 #include "listkit/list_report.h"
@@ -14,11 +16,14 @@
 #include "platform/report_preview.h"
 #include "platform/window_list.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QPointer>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QFile>
 #include <QRegularExpression>
 #include <QPushButton>
@@ -242,6 +247,103 @@ private slots:
         run_deferred_deletes();
         QVERIFY(guard.isNull());
         QVERIFY(!windows.has_window_titled(report_preview_title));
+    }
+
+    void the_preview_prints_the_pages_laid_out()
+    {
+        // Twelve columns laid out on A4 landscape, too wide for portrait, over three pages.
+        PrintJob job = plain_report_job({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
+        job.orientation = 1;
+        job.rows_per_page = 25;
+        job.footer_parts = {QStringLiteral("Made by 7"), QStringLiteral("Checked 9")};
+        // Column titles COLA to COLL (letters: the digits of the bold title face do not come back as
+        // text from the PDF).
+        ReportSource source = numbered_report_source(60, 12, 90);
+        for (int c = 0; c < 12; ++c)
+            source.columns[c].title = QStringLiteral("COL") + QChar(u'A' + c);
+        const ReportGrid grid = finished_report_grid(source, job);
+        QCOMPARE(grid.print_settings().scale, 100);
+        auto document = std::make_shared<const ReportDocument>(grid);
+        QCOMPARE(document->page_count(), 3);
+        QCOMPARE(document->page_layout().orientation(), QPageLayout::Landscape);
+
+        QWidget list_window;
+        list_window.show();
+        QtReportPreviewService service;
+        QVERIFY(service.open_preview(&list_window, document));
+        auto* preview = list_window.findChild<QPrintPreviewDialog*>();
+        QVERIFY(preview);
+        auto* pages = preview->findChild<QPrintPreviewWidget*>();
+        QVERIFY(pages);
+        QTRY_COMPARE(pages->pageCount(), 3);
+
+        // The preview offers no orientation or page setup of its own; a trigger from elsewhere does
+        // nothing either.
+        const QStringList withheld{QCoreApplication::translate("QPrintPreviewDialog", "Portrait"),
+                                   QCoreApplication::translate("QPrintPreviewDialog", "Landscape"),
+                                   QCoreApplication::translate("QPrintPreviewDialog", "Page setup")};
+        int found = 0;
+        for (QAction* action : preview->findChildren<QAction*>()) {
+            if (!withheld.contains(action->text()))
+                continue;
+            ++found;
+            QVERIFY2(!action->isVisible() && !action->isEnabled(), qPrintable(action->text()));
+            action->trigger();
+        }
+        QCOMPARE(found, 3);
+        for (QToolButton* button : preview->findChildren<QToolButton*>()) {
+            if (button->defaultAction() && withheld.contains(button->defaultAction()->text()))
+                QVERIFY2(!button->isVisible(), qPrintable(button->defaultAction()->text()));
+        }
+        QCOMPARE(pages->orientation(), QPageLayout::Landscape);
+
+        // The print dialog offers paper and orientation as well: A5 portrait chosen there.
+        QPrinter* printer = preview->printer();
+        printer->setPageOrientation(QPageLayout::Portrait);
+        printer->setPageSize(QPageSize(QPageSize::A5));
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("printed.pdf"));
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(path);
+        pages->print();
+        preview->close();
+        run_deferred_deletes();
+
+        // Printed on the report's own paper: three A4 landscape pages, each with every column.
+        const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
+        const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        if (pdfinfo.isEmpty() || pdftotext.isEmpty())
+            QSKIP("pdfinfo and pdftotext (Debian package poppler-utils) are not installed");
+        QProcess info;
+        info.start(pdfinfo, {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("99"), path});
+        QVERIFY(info.waitForFinished());
+        const QString sizes = QString::fromUtf8(info.readAllStandardOutput());
+        const QRegularExpression page_size(QStringLiteral("Page\\s+\\d+\\s+size:\\s+([\\d.]+) x ([\\d.]+)"));
+        int sized = 0;
+        for (auto match = page_size.globalMatch(sizes); match.hasNext();) {
+            const QRegularExpressionMatch size = match.next();
+            QVERIFY2(qAbs(size.captured(1).toDouble() - 841.89) < 1 && qAbs(size.captured(2).toDouble() - 595.28) < 1,
+                     qPrintable(size.captured(0)));
+            ++sized;
+        }
+        QCOMPARE(sized, 3);
+        QProcess text;
+        text.start(pdftotext, {QStringLiteral("-layout"), path, QStringLiteral("-")});
+        QVERIFY(text.waitForFinished());
+        QStringList printed = QString::fromUtf8(text.readAllStandardOutput()).split(u'\f');
+        if (!printed.isEmpty() && printed.last().trimmed().isEmpty())
+            printed.removeLast();
+        QCOMPARE(printed.size(), 3);
+        for (int p = 0; p < printed.size(); ++p) {
+            for (int c = 0; c < 12; ++c) {
+                const QString title = QStringLiteral("COL") + QChar(u'A' + c);
+                QVERIFY2(printed.at(p).contains(QRegularExpression(QStringLiteral("\\b") + title + QStringLiteral("\\b"))),
+                         qPrintable(QString("page %1, %2").arg(p + 1).arg(title)));
+            }
+            // The last column's data too: row r reads r x 100 + 11.
+            const int last_row = p < 2 ? 25 * (p + 1) : 60;
+            QVERIFY2(printed.at(p).contains(QString::number(last_row * 100 + 11)), qPrintable(QString("page %1").arg(p + 1)));
+        }
     }
 
     void from_a_modal_list_window_to_a_preview_that_takes_input()

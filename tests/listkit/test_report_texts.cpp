@@ -1,5 +1,5 @@
-// The texts of a report: computed numbers with -3 to 3 decimals, and the header and footer lines spread
-// over the width of the table.
+// The texts of a report: computed numbers with -3 to 3 decimals, the header and footer lines, and where
+// the parts of a spread line stand.
 
 #include "listkit/report_lines.h"
 #include "listkit/report_numbers.h"
@@ -73,19 +73,23 @@ private slots:
         QTest::addColumn<int>("capacity");
         QTest::addColumn<QString>("line");
         QTest::addColumn<bool>("too_long");
-        QTest::newRow("A|B|C at 20") << QStringList{"A", "B", "C"} << 20 << "A        B        C" << false;
-        QTest::newRow("one part, no blanks") << QStringList{"收款单位"} << 20 << "收款单位" << false;
-        QTest::newRow("two parts fill the line") << QStringList{"ab", "cd"} << 10 << "ab      cd" << false;
-        QTest::newRow("four parts, remainder dropped") << QStringList{"a", "b", "c", "d"} << 11 << "a  b  c  d" << false;
-        // Chinese characters count 2 bytes: 8 bytes joined, 12 blanks.
-        QTest::newRow("Chinese parts") << QStringList{"单位", "日期"} << 20 << QString("单位") + QString(12, u' ') + "日期"
-                                       << false;
+        // Parts that fit are kept apart for the painter, which spreads them by their drawn widths.
+        QTest::newRow("A|B|C at 20") << QStringList{"A", "B", "C"} << 20 << "A\tB\tC" << false;
+        QTest::newRow("one part, no separator") << QStringList{"收款单位"} << 20 << "收款单位" << false;
+        QTest::newRow("Chinese parts under the capacity") << QStringList{"单位：示范市", "日期：今天"} << 30
+                                                          << "单位：示范市\t日期：今天" << false;
+        QTest::newRow("an empty middle part") << QStringList{"a", "", "c"} << 20 << "a\t\tc" << false;
+        QTest::newRow("a separator typed in a part is a blank") << QStringList{"a\tb", "c"} << 20 << "a b\tc"
+                                                               << false;
         QTest::newRow("exactly the capacity warns and prints whole") << QStringList{"ABCDE", "FGHIJ"} << 10 << "ABCDEFGHIJ"
                                                                      << true;
         QTest::newRow("longer is cut") << QStringList{"ABCDEFG", "HIJKL"} << 10 << "ABCDEFGHIJ" << true;
+        // Chinese characters count 2 bytes: 单位日期 is 8 bytes, at a capacity of 8 too long.
+        QTest::newRow("Chinese parts at the capacity") << QStringList{"单位", "日期"} << 8 << "单位日期" << true;
         QTest::newRow("a cut halving a Chinese character drops it") << QStringList{"ab", "中文字"} << 5 << "ab中" << true;
         QTest::newRow("a cut at a character's end keeps it") << QStringList{"ab", "中文字"} << 6 << "ab中文" << true;
         QTest::newRow("empty header") << QStringList{""} << 0 << "" << false;
+        QTest::newRow("empty parts") << QStringList{"", ""} << 20 << "" << false;
     }
 
     void line_texts()
@@ -97,6 +101,31 @@ private slots:
         const LineText text = line_text(parts, capacity);
         QCOMPARE(text.text, line);
         QCOMPARE(text.too_long, too_long);
+    }
+
+    void spread_parts_data()
+    {
+        QTest::addColumn<QVector<double>>("widths");
+        QTest::addColumn<QVector<double>>("lefts");
+        // From 0 to 100.
+        QTest::newRow("one part at the left edge") << QVector<double>{30} << QVector<double>{0};
+        QTest::newRow("two parts at both edges") << QVector<double>{30, 20} << QVector<double>{0, 80};
+        QTest::newRow("three parts, equal gaps") << QVector<double>{10, 40, 20} << QVector<double>{0, 25, 80};
+        QTest::newRow("four parts, gaps of a third") << QVector<double>{10, 10, 10, 10}
+                                                     << QVector<double>{0, 30, 60, 90};
+        QTest::newRow("too wide: one after the other") << QVector<double>{60, 70} << QVector<double>{0, 60};
+    }
+
+    void spread_parts()
+    {
+        QFETCH(QVector<double>, widths);
+        QFETCH(QVector<double>, lefts);
+        QCOMPARE(spread_part_lefts(widths, 0, 100), lefts);
+        // Elsewhere on the line the same places, moved.
+        QVector<double> moved;
+        for (double left : lefts)
+            moved << left + 72;
+        QCOMPARE(spread_part_lefts(widths, 72, 172), moved);
     }
 };
 

@@ -2,6 +2,7 @@
 // editing one form, with the answers of its message boxes scripted and failures injected into the
 // window's database handle.
 
+#include "fault_injection.h"
 #include "fixture.h"
 #include "receipt_helpers.h"
 
@@ -102,6 +103,7 @@ private slots:
     void refused_ranges_data();
     void refused_ranges();
     void failed_insert_stops();
+    void file_faults_keep_the_forms_before_and_say_how_many();
     void returns_a_range_data();
     void returns_a_range();
     void failed_return();
@@ -410,13 +412,52 @@ void TestReceiptStockDialog::failed_insert_stops()
     d.save();
     QCOMPARE(program.platform.messages.messages.size(), 2);
     const RecordedMessage& last = program.platform.messages.last();
-    QCOMPARE(last.text, QStringLiteral("添加失败"));
+    QCOMPARE(last.text, QStringLiteral("添加失败\r\n已添加 2 份"));
     QCOMPARE(last.icon, MessageIcon::Information);
     QCOMPARE(last.title, QStringLiteral("失败"));
     auto db = program.open_database();
     QVERIFY(db);
     QCOMPARE(stock_numbers(*db), (QStringList{"0001", "0002"}));
     QCOMPARE(d.edit(QStringLiteral("发票起始号框"))->text(), QStringLiteral("0001"));
+}
+
+void TestReceiptStockDialog::file_faults_keep_the_forms_before_and_say_how_many()
+{
+    TestProgram program;
+    QVERIFY(program.valid());
+    const QStringList range{"0001", "0002", "0003", "0004", "0005"};
+    std::unique_ptr<Dialog> d;
+    const int positions = fault_injection::sweep(
+        {program.folder.path()},
+        [&] {
+            auto db = program.open_database();
+            QVERIFY(db && db->execute(QStringLiteral("DELETE FROM \"票证管理表\"")));
+            program.platform.messages.clear();
+            d = std::make_unique<Dialog>(program, true);
+            d->fill_range(range.first(), range.last());
+        },
+        [&] { d->save(); },
+        [&](const fault_injection::Trial& trial) {
+            auto db = program.open_database();
+            QVERIFY2(db, qPrintable(trial.label()));
+            QCOMPARE(db->query(QStringLiteral("PRAGMA integrity_check"))->text(0, 0), QStringLiteral("ok"));
+            const QStringList stored = stock_numbers(*db);
+            const QString last = program.platform.messages.last().text;
+            if (last.startsWith(QStringLiteral("您已成功添加了 5 份票据"))) {
+                QCOMPARE(stored, range);
+            } else {
+                // Whatever failed, the forms kept are the first ones of the range and the box counts them.
+                QVERIFY2(range.mid(0, stored.size()) == stored, qPrintable(trial.label()));
+                const bool counted = last == QStringLiteral("添加失败\r\n已添加 %1 份").arg(stored.size())
+                                     || (stored.isEmpty() && program.platform.messages.messages.size() > 1);
+                QVERIFY2(counted, qPrintable(trial.label() + ": " + last));
+            }
+            // The next registration goes through.
+            d->fill_range(QStringLiteral("0100"), QStringLiteral("0100"));
+            d->save();
+            QCOMPARE(program.platform.messages.last().text, QStringLiteral("您已成功添加了 1 份票据\r\n票据号从：0100 到 0100"));
+        });
+    QVERIFY(positions > 0);
 }
 
 void TestReceiptStockDialog::returns_a_range_data()

@@ -1,5 +1,6 @@
 #include "report_fixtures.h"
 
+#include "listkit/report_layout.h"
 #include "listkit/table_template.h"
 
 #include <QtGlobal>
@@ -32,6 +33,28 @@ ReportGrid built_report_grid(const ReportSource& source, const PrintJob& job, QS
         if (notices)
             *notices << text;
     });
+    return grid;
+}
+
+ReportSource numbered_report_source(int rows, int columns, int width)
+{
+    ReportSource source;
+    for (int c = 0; c < columns; ++c)
+        source.columns << ReportSourceColumn{QStringLiteral("列") + QString::number(c + 1), width, 0};
+    for (int r = 1; r <= rows; ++r) {
+        QStringList row;
+        for (int c = 0; c < columns; ++c)
+            row << QString::number(r * 100 + c);
+        source.rows << row;
+    }
+    return source;
+}
+
+ReportGrid finished_report_grid(const ReportSource& source, const PrintJob& job)
+{
+    ReportGrid grid = empty_report_grid();
+    const int width = build_report_table(grid, source, job, {});
+    apply_job_page(grid, job, apply_paper(grid, job.paper, job.orientation), width);
     return grid;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
 // Report tables for the tests of the list toolkit's report: the empty table loaded, the plainest print
-// job, a table built from a source list, and the texts of a grid row.
+// job, a numbered source list, a table built from a source list (with its page settings, finished), and
+// the texts of a grid row.
 
 #include "listkit/print_job.h"
 #include "listkit/report_grid.h"
@@ -20,6 +21,14 @@ PrintJob plain_report_job(const QList<int>& columns);
 // The report table of `job` built from `source` on the empty table; its notices are added to `notices`
 // when given.
 ReportGrid built_report_grid(const ReportSource& source, const PrintJob& job, QStringList* notices = nullptr);
+
+// A source of `columns` columns `width` pixels wide, titled 列1, 列2, ..., and `rows` rows whose cell in
+// row r, column c (both from 1) reads r x 100 + c - 1.
+ReportSource numbered_report_source(int rows, int columns = 3, int width = 60);
+
+// A finished report: the table of `job` built from `source` and the page settings of a table that fits
+// its paper or is scaled to it (the operator's answer to the width question taken as yes).
+ReportGrid finished_report_grid(const ReportSource& source, const PrintJob& job);
 
 // The texts of one grid row, from column 1 to the last.
 QStringList report_row_texts(const ReportGrid& grid, int row);

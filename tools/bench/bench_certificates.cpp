@@ -1,5 +1,5 @@
 // Times the certificate form's road on the initial and on the big program folder, side by side:
-//   bench_certificates --initial DIR --big DIR
+//   bench_certificates --small DIR --big DIR
 // Every folder is copied first, so the cached folders stay as they were. Runs offscreen.
 
 #include "bench_certificate_steps.h"
@@ -174,7 +174,7 @@ int main(int argc, char** argv)
     const bench::Folders folders = bench::start_folder_bench("bench_certificates", app.arguments());
 
     // The initial database holds no receipt form: it gets a few, as the office's first day does.
-    const Figures initial = time_folder(folders.initial, true);
+    const Figures initial = time_folder(folders.small, true);
     const Figures big = time_folder(folders.big, false);
 
     bench::BenchTable table(QStringLiteral("Certificate form, initial database vs 25,000 certificates"));

@@ -1,5 +1,5 @@
 // Times the collection details on the initial and on the big program folder, side by side:
-//   bench_collection --initial DIR --big DIR
+//   bench_collection --small DIR --big DIR
 // 显示所有 from the click to the list filled with its totals, against the raw read of the same statement
 // through the SQLCipher C API on the same file (every column stepped as text, key derivation excluded);
 // the export of the list from the click to the question after the save; the window's opening with the
@@ -95,7 +95,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     const bench::Folders folders = bench::start_folder_bench("bench_collection", app.arguments());
-    const Figures initial = measure(folders.initial);
+    const Figures initial = measure(folders.small);
     const Figures big = measure(folders.big);
 
     bench::BenchTable table(QStringLiteral("Collection details (%1 and %2 lines)").arg(initial.lines).arg(big.lines));

@@ -1,18 +1,25 @@
 #pragma once
 
 // Shared by the timing programs under tools/bench (run by scripts/bench, never by CTest):
-//   - bench_folders(): the program folders handed over as  --initial DIR --big DIR;
+//   - bench_folders(): the program folders handed over as  --small DIR --big DIR (histories of 25,000 and
+//     250,000 certificates);
 //   - start_folder_bench(): those folders read and the build heading printed, as every timing program on
 //     the program folders starts;
 //   - copy_program_folder(): a scratch copy, so a program that writes never changes the cached folder;
-//   - time_runs(): median and p95 of a number of runs (5 by default), each with an untimed preparation;
-//   - BenchTable: operations timed on the initial and on the big database, printed side by side, under
-//     a heading that names the build type, Qt and SQLCipher.
+//   - time_runs(): the first (cold) run apart, then median and p95 of a number of runs (5 by default), each
+//     with an untimed preparation and, in a program with windows, ending at the last paint;
+//   - settle_paints(): processes events until the windows have painted what an action changed, so a timing
+//     ends at the last paint and not when the handler returns;
+//   - BenchTable: operations timed on both folders, printed side by side with the growth ratio, under a
+//     heading that names the build type, Qt and SQLCipher.
 
 #include "store/database.h"
 #include "store/ini_file.h"
 
+#include <QAbstractEventDispatcher>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -37,7 +44,7 @@
 namespace bench {
 
 struct Folders {
-    QString initial;
+    QString small;
     QString big;
 };
 
@@ -48,9 +55,9 @@ inline Folders bench_folders(const QStringList& args)
         const qsizetype at = args.indexOf(name);
         return at >= 0 && at + 1 < args.size() ? args.at(at + 1) : QString();
     };
-    Folders folders{option(QStringLiteral("--initial")), option(QStringLiteral("--big"))};
-    if (folders.initial.isEmpty() || folders.big.isEmpty()) {
-        std::fprintf(stderr, "usage: %s --initial PROGRAM_FOLDER --big PROGRAM_FOLDER\n",
+    Folders folders{option(QStringLiteral("--small")), option(QStringLiteral("--big"))};
+    if (folders.small.isEmpty() || folders.big.isEmpty()) {
+        std::fprintf(stderr, "usage: %s --small PROGRAM_FOLDER --big PROGRAM_FOLDER\n",
                      args.isEmpty() ? "bench" : qPrintable(QFileInfo(args.first()).fileName()));
         std::exit(2);
     }
@@ -82,27 +89,64 @@ inline void copy_program_folder_or_exit(const QString& source, const QString& ta
     }
 }
 
+// Counts the paint events of every widget of the program, so a timing can run until the last paint.
+class PaintCounter : public QObject {
+public:
+    PaintCounter() { qApp->installEventFilter(this); }
+    ~PaintCounter() override { qApp->removeEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// Processes the posted events (layouts, update requests, paints) until a whole pass paints nothing more:
+// the end of what the operator sees change after a click.
+inline void settle_paints()
+{
+    static PaintCounter* counter = new PaintCounter;
+    for (int quiet = 0; quiet < 2;) {
+        const int before = counter->paints;
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        quiet = counter->paints == before ? quiet + 1 : 0;
+    }
+}
+
 struct Timing {
-    double median_ms = NAN;
+    double cold_ms = NAN;   // the first run, with caches still cold
+    double median_ms = NAN; // of the runs after the first
     double p95_ms = NAN;
     int runs = 0;
 };
 
-// Runs `prepare` (untimed) and `run` (timed) `runs` times; the median and the 95th percentile (nearest
-// rank) of the timed parts in milliseconds.
+// Runs `prepare` (untimed) and `run` (timed) once cold and then `runs` times; the cold run apart, and the
+// median and the 95th percentile (nearest rank) of the later timed parts in milliseconds.
 inline Timing time_runs(const std::function<void()>& run, int runs = 5, const std::function<void()>& prepare = {})
 {
     QVector<double> times;
-    for (int i = 0; i < runs; ++i) {
+    Timing timing;
+    for (int i = 0; i <= runs; ++i) {
         if (prepare)
             prepare();
         QElapsedTimer timer;
         timer.start();
         run();
-        times << timer.nsecsElapsed() / 1e6;
+        // In a program with windows the timing ends at the last paint of what the run changed.
+        if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+            settle_paints();
+        const double ms = timer.nsecsElapsed() / 1e6;
+        if (i == 0)
+            timing.cold_ms = ms;
+        else
+            times << ms;
     }
     std::sort(times.begin(), times.end());
-    Timing timing;
     timing.runs = runs;
     if (times.isEmpty())
         return timing;
@@ -127,27 +171,30 @@ class BenchTable {
 public:
     explicit BenchTable(QString title) : title_(std::move(title)) {}
 
-    void add(const QString& operation, const Timing& initial, const Timing& big, const QString& goal = QString())
+    // `small` and `big` are the figures on the two folders; `goal` a note printed after them.
+    void add(const QString& operation, const Timing& small, const Timing& big, const QString& goal = QString())
     {
-        rows_.append({operation, initial, big, goal});
+        rows_.append({operation, small, big, goal});
     }
 
-    void print(const QString& initial_label = QStringLiteral("initial"),
-               const QString& big_label = QStringLiteral("big")) const
+    void print(const QString& small_label = QStringLiteral("25k"), const QString& big_label = QStringLiteral("250k")) const
     {
-        std::printf("\n%s  (build type %s, Qt %s, median and p95 of %d runs, ms)\n", qPrintable(title_),
-                    VELMORA_BUILD_TYPE, qVersion(), rows_.isEmpty() ? 0 : rows_.first().big.runs);
+        std::printf("\n%s  (build type %s, Qt %s, ms: cold run, then median and p95 of %d runs)\n",
+                    qPrintable(title_), VELMORA_BUILD_TYPE, qVersion(), rows_.isEmpty() ? 0 : rows_.first().big.runs);
         int width = 10;
         for (const Row& row : rows_)
             width = qMax(width, display_width(row.operation));
         const QString head = pad(QStringLiteral("operation"), width);
-        std::printf("%s | %9s %9s | %9s %9s | %s\n", qPrintable(head), qPrintable(initial_label + QStringLiteral(" med")),
-                    "p95", qPrintable(big_label + QStringLiteral(" med")), "p95", "goal");
-        std::printf("%s\n", QByteArray(width + 50, '-').constData());
+        const QByteArray small = (small_label + QStringLiteral(" cold")).toUtf8();
+        const QByteArray big = (big_label + QStringLiteral(" cold")).toUtf8();
+        std::printf("%s | %10s %9s %9s | %10s %9s %9s | %6s | %s\n", qPrintable(head), small.constData(), "median",
+                    "p95", big.constData(), "median", "p95", "growth", "goal");
+        std::printf("%s\n", QByteArray(width + 82, '-').constData());
         for (const Row& row : rows_) {
-            std::printf("%s | %9.2f %9.2f | %9.2f %9.2f | %s\n", qPrintable(pad(row.operation, width)),
-                        row.initial.median_ms, row.initial.p95_ms, row.big.median_ms, row.big.p95_ms,
-                        qPrintable(row.goal));
+            std::printf("%s | %10.2f %9.2f %9.2f | %10.2f %9.2f %9.2f | %5.2fx | %s\n",
+                        qPrintable(pad(row.operation, width)), row.small.cold_ms, row.small.median_ms,
+                        row.small.p95_ms, row.big.cold_ms, row.big.median_ms, row.big.p95_ms,
+                        row.big.median_ms / row.small.median_ms, qPrintable(row.goal));
         }
         std::fflush(stdout);
     }
@@ -155,7 +202,7 @@ public:
 private:
     struct Row {
         QString operation;
-        Timing initial;
+        Timing small;
         Timing big;
         QString goal;
     };

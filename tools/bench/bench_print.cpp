@@ -1,5 +1,5 @@
 // Times the certificate print on the initial and on the big program folder, side by side:
-//   bench_print --initial DIR --big DIR
+//   bench_print --small DIR --big DIR
 // 打印 runs through the program's own printer into a PDF file (the [printer] pdf_file setting), from the
 // click to the stored certificate on view; the first print of a run (fonts loaded, first positions read)
 // is shown apart from the later ones. Also wrap_text on a text of 100,000 characters. Runs offscreen.
@@ -73,7 +73,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const bench::Folders folders = bench::start_folder_bench("bench_print", app.arguments());
 
-    const Figures initial = time_folder(folders.initial);
+    const Figures initial = time_folder(folders.small);
     const Figures big = time_folder(folders.big);
     bench::BenchTable table(QStringLiteral("打印 into a PDF, click to stored view, initial database vs 25,000 certificates"));
     table.add(QStringLiteral("first 打印 of the run (1 run)"), initial.first, big.first, QStringLiteral("< 200"));

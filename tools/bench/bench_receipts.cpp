@@ -1,5 +1,5 @@
 // Times the receipt stock on the initial and on the big program folder, side by side:
-//   bench_receipts --initial DIR --big DIR
+//   bench_receipts --small DIR --big DIR
 // - 显示所有 in the summary, from the click to the list filled with its totals, against the raw read of
 //   the same statement (every column stepped as text through SQLCipher's C interface on a handle opened
 //   and keyed beforehand, so key derivation is not timed);
@@ -169,7 +169,7 @@ int main(int argc, char** argv)
     bench::print_build_heading("bench_receipts", folders.big,
                                read_database_password(folders.big + QStringLiteral("/orvsoft.ini")));
 
-    const Figures initial = time_folder(folders.initial);
+    const Figures initial = time_folder(folders.small);
     const Figures big = time_folder(folders.big);
 
     bench::BenchTable table(QStringLiteral("Receipt stock, initial database vs %1 receipt forms").arg(big.raw_rows));

@@ -1,5 +1,5 @@
 // Times the reference grids on the initial and on the big program folder (5,000 taxpayers), side by side:
-//   bench_reference --initial DIR --big DIR
+//   bench_reference --small DIR --big DIR
 // Every folder is copied first, so the cached folders stay as they were. Runs offscreen.
 
 #include "bench_common.h"
@@ -93,7 +93,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const bench::Folders folders = bench::start_folder_bench("bench_reference", app.arguments());
 
-    const Figures initial = time_folder(folders.initial);
+    const Figures initial = time_folder(folders.small);
     const Figures big = time_folder(folders.big);
 
     bench::BenchTable table(QStringLiteral("Reference grids, initial database vs %1 taxpayers").arg(big.taxpayers));

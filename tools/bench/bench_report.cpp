@@ -1,6 +1,6 @@
 // Times the report build on a big list: 20,000 rows x 10 columns with a serial column, a formula
 // column, a statistics row and footer rows at the page breaks, built and paged (goal: under 2 s).
-//   bench_report [--initial DIR --big DIR]   (the folders are not used: the report reads no database)
+//   bench_report [--small DIR --big DIR]   (the folders are not used: the report reads no database)
 // Runs offscreen.
 
 #include "bench_common.h"

@@ -1,5 +1,5 @@
 // Times the taxpayer register on the initial and on the big program folder (5,000 taxpayers), side by
-// side:  bench_taxpayers --initial DIR --big DIR
+// side:  bench_taxpayers --small DIR --big DIR
 // Every folder is copied first, so the cached folders stay as they were. Runs offscreen.
 
 #include "bench_common.h"
@@ -138,7 +138,7 @@ int main(int argc, char** argv)
     bench::print_build_heading("bench_taxpayers", folders.big,
                                read_database_password(folders.big + QStringLiteral("/orvsoft.ini")));
 
-    const Figures initial = time_folder(folders.initial);
+    const Figures initial = time_folder(folders.small);
     const Figures big = time_folder(folders.big);
 
     bench::BenchTable table(QStringLiteral("Taxpayer register, %1 vs %2 taxpayers").arg(initial.rows).arg(big.rows));

@@ -106,12 +106,15 @@ bool make_big_folder(const QString& sql_folder, const QString& program_folder, c
             return fail();
     }
 
-    const QDate first_day(2025, 1, 2);
+    // An office issues about 25,000 certificates a year; a bigger history reaches further back.
+    constexpr int per_year = 25000;
+    const int years = qMax(1, (size.certificates + per_year - 1) / per_year);
+    const QDate first_day(2025 - years + 1, 1, 2);
     const int returned_every = size.returned_forms > 0 ? qMax(2, size.certificates / size.returned_forms) : 0;
     int form = 0;
     int returned = 0;
     for (int voucher = 1; voucher <= size.certificates; ++voucher) {
-        const QDate day = first_day.addDays(qint64(voucher - 1) * 365 / qMax(1, size.certificates));
+        const QDate day = first_day.addDays(qint64(voucher - 1) * 365 * years / qMax(1, size.certificates));
         // A form given back now and then lies among the used ones.
         if (returned_every > 0 && returned < size.returned_forms && voucher % returned_every == 0) {
             ++form;

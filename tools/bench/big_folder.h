@@ -1,7 +1,7 @@
 #pragma once
 
 // A big program folder for the timing programs: the initial database built as the build builds it, then
-// filled through the program's own Database with a year's history of an office.
+// filled through the program's own Database with the history of an office (a year per 25,000 certificates).
 
 #include <QString>
 

@@ -1,5 +1,6 @@
 // Makes a big program folder for the timing programs:
-//   make_big_folder --sql DIR --program-folder DIR [--database-password P] [--operator-password P]
+//   make_big_folder --sql DIR --program-folder DIR [--certificates N] [--database-password P]
+//                   [--operator-password P]
 // The folder must not hold a database yet.
 
 #include "big_folder.h"
@@ -22,15 +23,21 @@ int main(int argc, char** argv)
     const QString sql = option(QStringLiteral("--sql"));
     const QString folder = option(QStringLiteral("--program-folder"));
     if (sql.isEmpty() || folder.isEmpty()) {
-        std::fprintf(stderr, "usage: make_big_folder --sql DIR --program-folder DIR [--database-password P] "
-                             "[--operator-password P]\n");
+        std::fprintf(stderr, "usage: make_big_folder --sql DIR --program-folder DIR [--certificates N] "
+                             "[--database-password P] [--operator-password P]\n");
+        return 2;
+    }
+    BigFolderSize size;
+    size.certificates = option(QStringLiteral("--certificates"), QString::number(size.certificates)).toInt();
+    if (size.certificates < 1) {
+        std::fprintf(stderr, "--certificates takes a positive number\n");
         return 2;
     }
     QElapsedTimer timer;
     timer.start();
     QString error;
     if (!make_big_folder(sql, folder, option(QStringLiteral("--database-password"), QStringLiteral("mqaz718")),
-                         option(QStringLiteral("--operator-password"), QStringLiteral("123456")), {}, &error)) {
+                         option(QStringLiteral("--operator-password"), QStringLiteral("123456")), size, &error)) {
         std::fprintf(stderr, "cannot make the big folder %s: %s\n", qPrintable(folder), qPrintable(error));
         return 1;
     }
