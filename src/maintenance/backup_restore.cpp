@@ -386,6 +386,16 @@ std::optional<QString> replace_folder(const QString& data, const QString& incomi
     return aside;
 }
 
+// Opens the shared connection on the database file; a handle that came out read-only, or that cannot lock
+// the file for writing, is no working connection and is closed again.
+bool open_for_writing(Database& shared, const AppContext& context)
+{
+    if (shared.open(context.paths.database_file(), context.database_password) && shared.begin() && shared.rollback())
+        return true;
+    shared.close();
+    return false;
+}
+
 } // namespace
 
 bool run_backup(AppContext& context, const QString& target_folder, QString* archive_file, QString* error)
@@ -468,7 +478,7 @@ bool run_restore(AppContext& context, const QString& archive_file, QString* erro
     const bool was_open = shared.is_open();
     const auto reopen_former = [&] {
         if (was_open)
-            shared.open(context.paths.database_file(), context.database_password);
+            open_for_writing(shared, context);
     };
     shared.close();
     const std::optional<QString> former = replace_folder(data_folder, unpacked, work.path() + u'/' + former_name, &why);
@@ -476,11 +486,9 @@ bool run_restore(AppContext& context, const QString& archive_file, QString* erro
         reopen_former();
         return fail(error, QStringLiteral("cannot put the restored folder in place: %1").arg(why));
     }
-    // The new names must last, and a handle that came out read-only, or that cannot lock the file, is no
-    // working connection.
+    // The new names must last, and the restored database must open for writing.
     if (sync_folder(context.paths.program_folder, &why) && sync_folder(work.path(), &why)) {
-        if (shared.open(context.paths.database_file(), context.database_password) && shared.begin()
-            && shared.rollback())
+        if (open_for_writing(shared, context))
             return true;
         why = QStringLiteral("the restored database does not open for writing: %1").arg(shared.last_error());
     }

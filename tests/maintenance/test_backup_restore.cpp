@@ -107,9 +107,17 @@ QByteArray hot_journal(const TestProgram& program)
 // several writes.
 bool grow_database(Database& db, qint64 bytes)
 {
-    for (int i = 0; QFileInfo(db.file()).size() < bytes; ++i) {
-        if (!db.execute(QStringLiteral("INSERT INTO 客户 (纳税人名称, 地址) VALUES (?, ?)"),
-                        {QStringLiteral("填充%1").arg(i), QString(500, QChar(u'a' + i % 26))}))
+    for (int i = 0; QFileInfo(db.file()).size() < bytes; i += 50) {
+        if (!db.begin())
+            return false;
+        for (int j = i; j < i + 50; ++j) {
+            if (!db.execute(QStringLiteral("INSERT INTO 客户 (纳税人名称, 地址) VALUES (?, ?)"),
+                            {QStringLiteral("填充%1").arg(j), QString(500, QChar(u'a' + j % 26))})) {
+                db.rollback();
+                return false;
+            }
+        }
+        if (!db.commit())
             return false;
     }
     return true;
@@ -432,7 +440,8 @@ void TestBackupRestore::backupFailures()
         QVERIFY(writer && writer->begin());
         QVERIFY(writer->execute(QStringLiteral("INSERT INTO 客户 (纳税人名称) VALUES ('未提交')")));
     }
-    const QMap<QString, QByteArray> data_before = folder_snapshot(data);
+    QMap<QString, QByteArray> data_before = folder_snapshot(data);
+    data_before.remove("date.mdb-journal"); // the other writer's, gone with its rollback
     const QMap<QString, QByteArray> target_before = kind == "proc" ? QMap<QString, QByteArray>()
                                                                      : folder_snapshot(target);
 
@@ -630,6 +639,7 @@ void TestBackupRestore::backupUnderFaults()
             QVERIFY2(store_problem(program).isEmpty(), qPrintable(label));
         });
     QVERIFY2(positions >= 10, qPrintable(QString::number(positions)));
+    qInfo("%d call positions", positions);
     // Every fault lands in a call whose failure the backup sees.
     QCOMPARE(successes, 0);
 }

@@ -150,18 +150,21 @@ bool set_declared_size(const QString& archive_file, const QByteArray& name, quin
 
 QString store_problem(TestProgram& program)
 {
-    const QString integrity = program.scalar(QStringLiteral("PRAGMA integrity_check"));
-    if (integrity != QStringLiteral("ok"))
-        return QStringLiteral("integrity check: ") + integrity;
     Database& db = program.context->shared_connection;
     if (!db.is_open() && !program.open_shared_connection())
         return QStringLiteral("the shared connection does not open");
+    const auto integrity = db.query(QStringLiteral("PRAGMA integrity_check"));
+    if (!integrity || integrity->text(0, 0) != QStringLiteral("ok"))
+        return QStringLiteral("integrity check: ") + (integrity ? integrity->text(0, 0) : db.last_error());
     static int saved = 0;
     ++saved;
     const QString receipt = QStringLiteral("9%1").arg(saved, 5, 10, QChar(u'0'));
     if (!insert_receipt_form(db, receipt))
         return QStringLiteral("cannot add a receipt form: ") + db.last_error();
-    const int voucher = program.scalar(QStringLiteral("SELECT max(凭证号) FROM 通用完税证_二手车")).toInt() + 1;
+    const auto highest = db.query(QStringLiteral("SELECT max(凭证号) FROM 通用完税证_二手车"));
+    if (!highest)
+        return QStringLiteral("cannot read the highest voucher number: ") + db.last_error();
+    const int voucher = highest->integer(0, 0) + 1;
     const SaveOutcome outcome = save_certificate(
         new_certificate_draft(voucher, receipt, QStringLiteral("FP-R%1").arg(saved), QStringLiteral("系统管理员")), db,
         program.paths().program_ini_file());

@@ -36,9 +36,8 @@ QByteArray read_test_file(const QString& path);
 bool set_declared_size(const QString& archive_file, const QByteArray& name, quint32 size);
 
 class TestProgram;
-// "" when the program's database passes PRAGMA integrity_check on a fresh handle and a new certificate
-// saves through the shared connection (opened first when it is closed, as at the next start); otherwise
-// what went wrong.
+// "" when the program's database passes PRAGMA integrity_check and a new certificate saves, both through
+// the shared connection (opened first when it is closed, as at the next start); otherwise what went wrong.
 QString store_problem(TestProgram& program);
 
 // Makes `folder` hold exactly what a folder_snapshot showed (files and folders; links are not made).

@@ -1,5 +1,5 @@
-// Times the backup of a program folder's data folder into an archive and its restore, on the initial and
-// on the big program folder, beside `zip -0 -r` of the same folder (when the zip program is installed).
+// Times the backup of a program folder's data folder into an archive and its restore, on the small and the
+// big program folder, beside `zip -0 -r` of the same data folder (when the zip program is installed).
 
 #include "bench_common.h"
 #include "bench_program.h"
@@ -79,15 +79,15 @@ int main(int argc, char** argv)
     bench::use_offscreen_by_default();
     QApplication app(argc, argv);
     const bench::Folders folders = bench::start_folder_bench("bench_backup", app.arguments());
-    const FolderTimings initial = time_folder(folders.initial);
+    const FolderTimings small = time_folder(folders.small);
     const FolderTimings big = time_folder(folders.big);
-    std::printf("database %lld / %lld bytes, archive %lld / %lld bytes (initial / big)\n",
-                initial.database_bytes, big.database_bytes, initial.archive_bytes, big.archive_bytes);
+    std::printf("database %lld / %lld bytes, archive %lld / %lld bytes (small / big)\n",
+                small.database_bytes, big.database_bytes, small.archive_bytes, big.archive_bytes);
 
     bench::BenchTable table(QStringLiteral("Backup and restore of the data folder"));
-    table.add(QStringLiteral("备 份 (archive written, checked and synced)"), initial.backup, big.backup);
-    table.add(QStringLiteral("恢  复 (archive checked, unpacked, swapped in)"), initial.restore, big.restore);
-    table.add(QStringLiteral("zip -0 -r of the data folder"), initial.zip_store, big.zip_store,
+    table.add(QStringLiteral("备 份 (archive written, checked and synced)"), small.backup, big.backup);
+    table.add(QStringLiteral("恢  复 (archive checked, unpacked, swapped in)"), small.restore, big.restore);
+    table.add(QStringLiteral("zip -0 -r of the data folder"), small.zip_store, big.zip_store,
               QStringLiteral("备 份 within 1.3x"));
     table.print();
     return 0;
