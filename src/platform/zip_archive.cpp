@@ -10,9 +10,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 #include <zip.h>
-#include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -21,6 +21,53 @@
 namespace {
 
 constexpr qint64 chunk_size = 256 * 1024;
+
+// CRC-32C (Castagnoli) of a stream of bytes: the check of our own that packing keeps of every file, apart
+// from the archive's CRC-32. The processor's instruction computes it at several GB/s.
+quint32 crc32c_in_software(quint32 crc, const unsigned char* data, qint64 length)
+{
+    static const auto table = [] {
+        std::array<quint32, 256> entries{};
+        for (quint32 i = 0; i < 256; ++i) {
+            quint32 value = i;
+            for (int bit = 0; bit < 8; ++bit)
+                value = value & 1 ? (value >> 1) ^ 0x82f63b78u : value >> 1;
+            entries[i] = value;
+        }
+        return entries;
+    }();
+    crc = ~crc;
+    while (length-- > 0)
+        crc = table[(crc ^ *data++) & 0xff] ^ (crc >> 8);
+    return ~crc;
+}
+
+#if defined(__x86_64__)
+__attribute__((target("sse4.2"))) quint32 crc32c_in_hardware(quint32 crc, const unsigned char* data, qint64 length)
+{
+    quint64 value = ~crc;
+    for (; length >= 8; data += 8, length -= 8) {
+        quint64 word;
+        std::memcpy(&word, data, 8);
+        value = __builtin_ia32_crc32di(value, word);
+    }
+    quint32 rest = quint32(value);
+    while (length-- > 0)
+        rest = __builtin_ia32_crc32qi(rest, *data++);
+    return ~rest;
+}
+#endif
+
+quint32 crc32c(quint32 crc, const void* bytes, qint64 length)
+{
+    const auto* data = static_cast<const unsigned char*>(bytes);
+#if defined(__x86_64__)
+    static const bool hardware = __builtin_cpu_supports("sse4.2");
+    if (hardware)
+        return crc32c_in_hardware(crc, data, length);
+#endif
+    return crc32c_in_software(crc, data, length);
+}
 
 bool fail(QString* error, const QString& text)
 {
@@ -139,12 +186,12 @@ bool read_entry_data(zip_t* archive, zip_uint64_t index, qint64 expected_size, S
     return true;
 }
 
-// A libzip source that reads one file and keeps the count and CRC-32 of the bytes it hands over.
+// A libzip source that reads one file and keeps the count and CRC-32C of the bytes it hands over.
 struct HashingFile {
     QByteArray path;
     int fd = -1;
     qint64 size = 0;
-    uLong crc = 0;
+    quint32 checksum = 0;
     zip_error_t error;
     const std::function<void()>* progress = nullptr;
 };
@@ -160,7 +207,7 @@ zip_int64_t hashing_file_callback(void* state, void* data, zip_uint64_t length, 
             return -1;
         }
         file->size = 0;
-        file->crc = crc32(0L, Z_NULL, 0);
+        file->checksum = 0;
         return 0;
     case ZIP_SOURCE_READ: {
         ssize_t read;
@@ -171,7 +218,7 @@ zip_int64_t hashing_file_callback(void* state, void* data, zip_uint64_t length, 
             zip_error_set(&file->error, ZIP_ER_READ, errno);
             return -1;
         }
-        file->crc = crc32(file->crc, static_cast<const Bytef*>(data), uInt(read));
+        file->checksum = crc32c(file->checksum, data, read);
         file->size += read;
         if (*file->progress)
             (*file->progress)();
@@ -289,7 +336,7 @@ bool zip_pack(const QString& archive_file, QList<ZipItem>& items, QString* error
     for (qsizetype i = 0; i < items.size(); ++i) {
         if (files[size_t(i)]) {
             items[i].size = files[size_t(i)]->size;
-            items[i].crc = quint32(files[size_t(i)]->crc);
+            items[i].checksum = files[size_t(i)]->checksum;
         }
     }
     if (!QFileInfo(archive_file).isFile())
@@ -320,14 +367,17 @@ bool zip_holds_exactly(const QString& archive_file, const QList<ZipItem>& items,
             return fail(error, QStringLiteral("entry %1 is of another kind").arg(item.name));
         if (is_directory)
             continue;
-        zip_stat_t stat;
-        zip_stat_init(&stat);
-        if (entry.size != item.size || zip_stat_index(archive.get(), zip_uint64_t(found.value()), 0, &stat) != 0
-            || !(stat.valid & ZIP_STAT_CRC) || stat.crc != item.crc)
-            return fail(error, QStringLiteral("entry %1 differs from the file").arg(item.name));
-        const auto any_bytes = [](const char*, qint64) { return true; };
-        if (!read_entry_data(archive.get(), zip_uint64_t(found.value()), item.size, any_bytes, error))
+        if (entry.size != item.size)
+            return fail(error, QStringLiteral("entry %1 differs in size from the file").arg(item.name));
+        quint32 checksum = 0;
+        const auto add = [&checksum](const char* data, qint64 length) {
+            checksum = crc32c(checksum, data, length);
+            return true;
+        };
+        if (!read_entry_data(archive.get(), zip_uint64_t(found.value()), item.size, add, error))
             return false;
+        if (checksum != item.checksum)
+            return fail(error, QStringLiteral("entry %1 differs from the file").arg(item.name));
     }
     return true;
 }

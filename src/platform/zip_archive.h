@@ -27,20 +27,20 @@ struct ZipItem {
     QString name;         // the entry's name; a folder's ends with "/"
     QString file;         // the file whose bytes are packed; empty for a folder
     bool deflate = true;  // false: the bytes are stored as they are (data that does not compress)
-    qint64 size = -1;     // set by zip_pack: the number of bytes read from `file`
-    quint32 crc = 0;      // set by zip_pack: the CRC-32 of those bytes
+    qint64 size = -1;       // set by zip_pack: the number of bytes read from `file`
+    quint32 checksum = 0;   // set by zip_pack: the CRC-32C of those bytes
 };
 
 // Writes a new archive at `archive_file` (replacing a file of that name) holding `items` in their order.
-// Each file is read once; its byte count and CRC-32 are kept in its item, so the caller can check the
+// Each file is read once; its byte count and CRC-32C are kept in its item, so the caller can check the
 // archive against the files themselves. No items, an unreadable file or a failed write make it fail.
 // `progress` runs between chunks read (say, to let pending events through).
 bool zip_pack(const QString& archive_file, QList<ZipItem>& items, QString* error = nullptr,
               const std::function<void()>& progress = {});
 
 // True when the archive holds exactly the entries of `items` as zip_pack filled them in: the same names
-// and kinds, every file's declared size, stored CRC-32 and bytes read back to the end equal to what was
-// packed (libzip checks the bytes against the stored CRC-32).
+// and kinds, and every file's declared size and the bytes read back to the end (their count and CRC-32C)
+// equal to what was read of the file; on the way libzip checks each entry against its stored CRC-32.
 bool zip_holds_exactly(const QString& archive_file, const QList<ZipItem>& items, QString* error = nullptr);
 
 // The entries of an archive, checked for consistency; no value when the file is no readable archive.

@@ -164,7 +164,7 @@ void TestZipArchive::holdsExactly_data()
     QTest::addColumn<bool>("holds");
 
     QTest::newRow("as packed") << "" << true;
-    QTest::newRow("a file's CRC differs") << "crc" << false;
+    QTest::newRow("a file's checksum differs") << "crc" << false;
     QTest::newRow("a file's size differs") << "size" << false;
     QTest::newRow("an item the archive lacks") << "more items" << false;
     QTest::newRow("an entry no item names") << "fewer items" << false;
@@ -189,7 +189,7 @@ void TestZipArchive::holdsExactly()
     };
 
     if (change == "crc") {
-        at("date.mdb").crc ^= 1;
+        at("date.mdb").checksum ^= 1;
     } else if (change == "size") {
         at("sub/inner/deep.txt").size += 1;
     } else if (change == "more items") {

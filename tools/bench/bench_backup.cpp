@@ -5,19 +5,21 @@
 #include "bench_program.h"
 
 #include "maintenance/backup_restore.h"
+#include "platform/clock.h"
 
 #include <QApplication>
 #include <QProcess>
 #include <QStandardPaths>
 
-namespace {
+#include <unistd.h>
 
-const QDate backup_day(2026, 12, 21);
+namespace {
 
 struct FolderTimings {
     bench::Timing backup;
     bench::Timing restore;
     bench::Timing zip_store;
+    bench::Timing zip_store_synced;
     qint64 database_bytes = 0;
     qint64 archive_bytes = 0;
 };
@@ -31,6 +33,8 @@ FolderTimings time_folder(const QString& source)
     QDir().mkpath(target);
     bench::copy_program_folder_or_exit(source, program_folder);
     AppContext context;
+    SystemClock clock;
+    context.services.clock = &clock;
     bench::point_at_program_folder(context, program_folder);
     bench::sign_in_administrator(context);
     if (!bench::open_shared_connection(context))
@@ -40,7 +44,7 @@ FolderTimings time_folder(const QString& source)
     QString archive;
     const auto backup = [&] {
         QString error;
-        if (!run_backup(context, target, backup_day, &archive, &error)) {
+        if (!run_backup(context, target, &archive, &error)) {
             std::fprintf(stderr, "backup failed: %s\n", qPrintable(error));
             std::exit(1);
         }
@@ -59,15 +63,24 @@ FolderTimings time_folder(const QString& source)
     const QString zip = QStandardPaths::findExecutable(QStringLiteral("zip"));
     if (!zip.isEmpty()) {
         const QString zip_file = scratch.filePath(QStringLiteral("zip-0.zip"));
-        timings.zip_store = bench::time_runs(
+        const auto run_zip = [&] {
+            QProcess process;
+            process.setWorkingDirectory(context.paths.data_folder());
+            process.start(zip, {QStringLiteral("-0"), QStringLiteral("-r"), QStringLiteral("-q"), zip_file,
+                                QStringLiteral(".")});
+            process.waitForFinished(-1);
+        };
+        const auto remove_zip = [&] { QFile::remove(zip_file); };
+        timings.zip_store = bench::time_runs(run_zip, 5, remove_zip);
+        // The same, with the archive synced to the disk as the backup syncs its own.
+        timings.zip_store_synced = bench::time_runs(
             [&] {
-                QProcess process;
-                process.setWorkingDirectory(context.paths.data_folder());
-                process.start(zip, {QStringLiteral("-0"), QStringLiteral("-r"), QStringLiteral("-q"), zip_file,
-                                    QStringLiteral(".")});
-                process.waitForFinished(-1);
+                run_zip();
+                QFile file(zip_file);
+                if (file.open(QIODevice::ReadOnly))
+                    ::fsync(file.handle());
             },
-            5, [&] { QFile::remove(zip_file); });
+            5, remove_zip);
     }
     return timings;
 }
@@ -89,6 +102,7 @@ int main(int argc, char** argv)
     table.add(QStringLiteral("恢  复 (archive checked, unpacked, swapped in)"), small.restore, big.restore);
     table.add(QStringLiteral("zip -0 -r of the data folder"), small.zip_store, big.zip_store,
               QStringLiteral("备 份 within 1.3x"));
+    table.add(QStringLiteral("zip -0 -r, then fsync of the archive"), small.zip_store_synced, big.zip_store_synced);
     table.print();
     return 0;
 }
