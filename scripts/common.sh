@@ -8,7 +8,7 @@ build_dir="${VELMORA_BUILD_DIR:-$top/build}"
 packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n qt6-qpa-plugins libgl1-mesa-dev
-  libsqlcipher-dev libsodium-dev libzip-dev libxlsxwriter-dev
+  libsqlcipher-dev libssl-dev libsodium-dev libzip-dev libxlsxwriter-dev
   fonts-noto-cjk xvfb xauth
   poppler-utils zip
   fonts-quicksand

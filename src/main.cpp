@@ -16,9 +16,12 @@
 #include "platform/shell.h"
 #include "platform/translations.h"
 #include "platform/window_list.h"
+#include "store/database.h"
 #include "store/ini_file.h"
 
 #include <QApplication>
+
+#include <future>
 
 int main(int argc, char** argv)
 {
@@ -55,6 +58,10 @@ int main(int argc, char** argv)
     remove_ini_leftovers(context->paths.program_ini_file());
     remove_data_folder_leftovers(context->paths);
     context->database_password = read_database_password(context->paths.program_ini_file());
+    // The database key is slow to derive by design: it is derived while the main window is built,
+    // and the first open finds it ready.
+    auto key_ready = std::async(std::launch::async, prepare_database_key, context->paths.database_file(),
+                                context->database_password);
 
     program_exit.register_cleanup([&context] { context->state.release(); });
     {

@@ -22,6 +22,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCursor>
+#include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -44,7 +45,7 @@ struct FunctionPlaces {
     const char16_t* toolbar_caption;
     const char16_t* page_caption;    // page button of the navigation panel, or nullptr
     const char16_t* status_text;     // nullptr: pane 3 unchanged
-    bool needs_data;
+    bool needs_connection;
 };
 
 const FunctionPlaces function_places[] = {
@@ -60,7 +61,9 @@ const FunctionPlaces function_places[] = {
     {Function::Operators, u"用户管理", -1, nullptr, u"用户管理", nullptr, true},
     {Function::Password, u"密码修改", -1, nullptr, nullptr, nullptr, true},
     {Function::Backup, u"系统备份", -1, nullptr, u"系统备份", nullptr, true},
-    {Function::Restore, u"系统恢复", -1, nullptr, u"系统恢复", nullptr, true},
+    // Without a working database the restore is the one way to put the last backup back; no login is
+    // possible then, and a restore that validates its archive first cannot lose anything.
+    {Function::Restore, u"系统恢复", -1, nullptr, u"系统恢复", nullptr, false},
     {Function::Initialisation, u"系统初始化", -1, nullptr, u"系统初始化", nullptr, true},
     {Function::ShowNavigation, u"开启", 6, u"导航开启", nullptr, nullptr, false},
     // Its page button is the close button of the banner.
@@ -105,6 +108,34 @@ const QString site_name = QStringLiteral("二手车交易市场税款代征点")
 
 const int status_pane_widths[] = {300, 120, 50, 400};
 
+// "连接失败", then what happened to which database file and, where a backup can help, the way out.
+QString connection_failure_text(Database::OpenFailure failure, const QString& file)
+{
+    QString reason;
+    bool restore_helps = false;
+    switch (failure) {
+    case Database::OpenFailure::Missing:
+        reason = QStringLiteral("数据库文件不存在：");
+        restore_helps = true;
+        break;
+    case Database::OpenFailure::NotReadable:
+        reason = QStringLiteral("数据库文件无法用设定的密码读取（密码错误或文件已损坏）：");
+        restore_helps = true;
+        break;
+    case Database::OpenFailure::ReadOnly:
+        reason = QStringLiteral("数据库文件只能读取，不能写入：");
+        break;
+    case Database::OpenFailure::None:
+    case Database::OpenFailure::CannotOpen:
+        reason = QStringLiteral("数据库文件无法打开：");
+        break;
+    }
+    QString text = QStringLiteral("连接失败\n\n") + reason + u'\n' + QDir::toNativeSeparators(file);
+    if (restore_helps)
+        text += QStringLiteral("\n\n可用“系统恢复”从最近的备份恢复数据。");
+    return text;
+}
+
 } // namespace
 
 MainWindow::MainWindow(AppContext& context, QWidget* parent)
@@ -134,8 +165,10 @@ MainWindow::MainWindow(AppContext& context, QWidget* parent)
     connected_ = context_.shared_connection.open(context_.paths.database_file(), context_.database_password);
     apply_function_states();
     if (!connected_) {
-        // No login without the connection: the functions that reach data or operators stay disabled.
-        context_.services.messages->show(this, QStringLiteral("连接失败"));
+        // No login without the connection: the functions that reach data or operators stay disabled, but
+        // for the restore.
+        context_.services.messages->show(
+            this, connection_failure_text(context_.shared_connection.open_failure(), context_.paths.database_file()));
         return;
     }
     // The program ends inside the login unless an operator logs in.
@@ -154,9 +187,9 @@ QList<MainWindow::Function> MainWindow::all_functions()
     return functions;
 }
 
-bool MainWindow::needs_data(Function function)
+bool MainWindow::needs_connection(Function function)
 {
-    return places_of(function).needs_data;
+    return places_of(function).needs_connection;
 }
 
 void MainWindow::build_menus()
@@ -281,7 +314,7 @@ void MainWindow::connect_page_buttons()
 void MainWindow::apply_function_states()
 {
     for (const FunctionPlaces& places : function_places) {
-        const bool enabled = bool(action_of(places.function)) && (connected_ || !places.needs_data);
+        const bool enabled = bool(action_of(places.function)) && (connected_ || !places.needs_connection);
         enabled_.insert(places.function, enabled);
         if (QAction* action = menu_action(places.function))
             action->setEnabled(enabled);

@@ -7,6 +7,7 @@
 #include "certificates/certificate_void.h"
 #include "certificates/item_grid.h"
 #include "certificates/print_margin_window.h"
+#include "certificates/voucher_list.h"
 #include "platform/clock.h"
 #include "platform/fonts.h"
 #include "platform/message_box.h"
@@ -23,10 +24,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <utility>
 
 namespace {
@@ -69,9 +69,7 @@ CertificateForm::CertificateForm(AppContext& context, QWidget* parent) : QDialog
     build_form(area);
     setFixedSize(831, 596);
 
-    // 1. The heading of the voucher list.
-    voucher_list_->setRowCount(1);
-    voucher_list_->setItem(0, 0, new QTableWidgetItem(QStringLiteral("凭证号")));
+    // 1. The voucher list holds its heading only (the model's row 0).
     // 2. The header rows of the item grid.
     grid_->setup_item_grid_header();
     // 3, 4. The record sets on the shared connection; both attach to the same connection.
@@ -134,68 +132,48 @@ bool CertificateForm::is_editing() const
 
 void CertificateForm::load_voucher_list()
 {
-    const auto numbers = attached_ ? read_voucher_numbers(context_.shared_connection) : std::nullopt;
-    QVector<int> loaded = numbers.value_or(QVector<int>());
-    // A save only adds numbers at the end: the rows the list holds already are kept, so a reload after a
-    // save costs one row, not one per stored certificate.
-    const qsizetype kept = loaded.size() >= voucher_numbers_.size()
-                                   && std::equal(voucher_numbers_.cbegin(), voucher_numbers_.cend(), loaded.cbegin())
-                               ? voucher_numbers_.size()
-                               : 0;
-    voucher_numbers_ = std::move(loaded);
-    if (kept == 0)
-        voucher_list_->setRowCount(1);
-    voucher_list_->setRowCount(int(voucher_numbers_.size()) + 1);
-    for (qsizetype i = kept; i < voucher_numbers_.size(); ++i)
-        voucher_list_->setItem(int(i) + 1, 0, new QTableWidgetItem(QString::number(voucher_numbers_.at(i))));
-    // The list may have shrunk since the index was set: it never points past the list.
-    int& index = context_.state.voucher_list_index;
-    index = qBound(0, index, int(voucher_numbers_.size()));
+    voucher_list_model_->reload(attached_ ? &context_.shared_connection : nullptr);
 }
 
-int CertificateForm::voucher_number_at(int index) const
+void CertificateForm::show_voucher(std::optional<int> voucher)
 {
-    // Row 0 is the heading, which counts as voucher 0.
-    if (index < 1 || index > voucher_numbers_.size())
-        return 0;
-    return voucher_numbers_.at(index - 1);
-}
-
-void CertificateForm::show_voucher_at_index()
-{
-    context_.state.current_voucher_number = voucher_number_at(context_.state.voucher_list_index);
+    // No certificate is voucher 0, as the list's heading counts.
+    context_.state.voucher_list_position = voucher;
+    context_.state.current_voucher_number = voucher.value_or(0);
     load_certificate();
 }
 
 void CertificateForm::show_last_certificate()
 {
-    context_.state.voucher_list_index = int(voucher_numbers_.size());
-    show_voucher_at_index();
+    show_voucher(attached_ ? last_voucher_number(context_.shared_connection) : std::nullopt);
 }
 
 void CertificateForm::show_first_certificate()
 {
-    // On an empty list there is no first entry: the heading (no certificate) is shown, as 到尾 does.
-    context_.state.voucher_list_index = voucher_numbers_.isEmpty() ? 0 : 1;
-    show_voucher_at_index();
+    // On an empty list there is no first entry: no certificate is shown, as 到尾 does.
+    show_voucher(attached_ ? first_voucher_number(context_.shared_connection) : std::nullopt);
 }
 
 void CertificateForm::show_previous_certificate()
 {
-    int& index = context_.state.voucher_list_index;
-    if (index <= 1)
+    // Nothing happens before the first voucher, nor where the navigation shows no certificate.
+    const std::optional<int> position = context_.state.voucher_list_position;
+    if (!attached_ || !position)
         return;
-    index = qMin(index - 1, int(voucher_numbers_.size()));
-    show_voucher_at_index();
+    if (const std::optional<int> previous = voucher_number_before(context_.shared_connection, *position))
+        show_voucher(previous);
 }
 
 void CertificateForm::show_next_certificate()
 {
-    int& index = context_.state.voucher_list_index;
-    if (index >= voucher_numbers_.size())
+    // Where the navigation shows no certificate, the next one is the first; after the last nothing happens.
+    if (!attached_)
         return;
-    index = qMax(index + 1, 1);
-    show_voucher_at_index();
+    const std::optional<int> position = context_.state.voucher_list_position;
+    const std::optional<int> next = position ? voucher_number_after(context_.shared_connection, *position)
+                                             : first_voucher_number(context_.shared_connection);
+    if (next)
+        show_voucher(next);
 }
 
 void CertificateForm::find_by_receipt_number()
@@ -390,10 +368,16 @@ void CertificateForm::save()
         show_message(outcome.store.failure);
         return;
     }
-    load_voucher_list();
+    // A new voucher is numbered above every stored one: the list reads on from its end instead of being
+    // read again.
+    if (outcome.store.new_voucher)
+        voucher_list_model_->extend();
     show_last_certificate();
     if (outcome.store.new_voucher)
         save_button_->setEnabled(false);
+    // The certificate is stored; only the collecting authority proposed for the next one is not.
+    if (!outcome.authority_remembered)
+        show_message(authority_not_remembered_message(context_.paths.program_ini_file()));
 }
 
 void CertificateForm::void_shown_certificate()
@@ -430,7 +414,8 @@ void CertificateForm::print()
         show_message(outcome.store.failure);
         return;
     case PrintOutcome::Stage::Stored:
-        load_voucher_list();
+        if (outcome.store.new_voucher)
+            voucher_list_model_->extend();
         show_last_certificate();
         lock_inputs();
         return;

@@ -4,9 +4,9 @@
 #include "certificates/certificate_save.h"
 
 #include <QDialog>
-#include <QVector>
 
 #include <functional>
+#include <optional>
 
 struct AppContext;
 class ItemGridWidget;
@@ -18,7 +18,8 @@ class QLineEdit;
 class QMenu;
 class QMenuBar;
 class QPushButton;
-class QTableWidget;
+class QTableView;
+class VoucherListModel;
 
 // The window in which an operator views, looks up and enters tax payment certificates, laid out as an
 // image of the pre-printed paper form. It shows a stored certificate read-only (view state: inputs
@@ -42,18 +43,17 @@ public:
     QPushButton* print_button() const { return print_button_; }
     QPushButton* summary_button() const { return summary_button_; }
 
-    // The stored voucher numbers in ascending order, as the navigation walks them.
-    QVector<int> voucher_numbers() const { return voucher_numbers_; }
-
 public slots:
-    // Refills the voucher list from the database and keeps voucher_list_index inside it.
+    // Empties the voucher list (表格2) down to its heading; it is read again on demand.
     void load_voucher_list();
     // Shows the newest stored certificate (the last entry of the voucher list) in the view state.
     void show_last_certificate();
     // Loads the certificate current_voucher_number of the run-wide state in the view state.
     void load_certificate();
 
-    // Navigation over the voucher list.
+    // Navigation over the stored vouchers in ascending order, from the one the navigation last showed
+    // (voucher_list_position of the run-wide state). Each step is one look-up in the index on the
+    // voucher number, so neither the steps nor the opening read the whole list.
     void show_first_certificate();
     void show_previous_certificate();
     void show_next_certificate();
@@ -117,15 +117,14 @@ private:
     void set_view_state();
     void set_edit_state();
     void set_inputs_enabled(bool enabled);
-    void show_voucher_at_index();
-    int voucher_number_at(int index) const;
+    // The navigation shows `voucher` (none: no certificate) and keeps it as its position.
+    void show_voucher(std::optional<int> voucher);
     void clear_header();
 
     AppContext& context_;
     bool attached_ = false;         // the record sets are attached to the shared connection
     bool enter_moves_focus_ = false;
     int loaded_voucher_number_ = 0; // the stored voucher on view; 0 for a new certificate or none
-    QVector<int> voucher_numbers_;
 
     // Toolbar.
     QPushButton* save_button_ = nullptr;
@@ -163,5 +162,6 @@ private:
     QLineEdit* issuer_edit_ = nullptr;
     QLineEdit* remark_edit_ = nullptr;
     QLineEdit* invoice_edit_ = nullptr;
-    QTableWidget* voucher_list_ = nullptr;
+    QTableView* voucher_list_ = nullptr;
+    VoucherListModel* voucher_list_model_ = nullptr;
 };

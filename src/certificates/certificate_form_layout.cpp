@@ -4,6 +4,7 @@
 #include "widgets/controls.h"
 #include "widgets/input_boxes.h"
 #include "certificates/item_grid.h"
+#include "certificates/voucher_list.h"
 #include "platform/clock.h"
 #include "platform/fonts.h"
 
@@ -19,7 +20,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStyle>
-#include <QTableWidget>
+#include <QTableView>
 
 // The construction of the form: its menus, its toolbar and the image of the paper form, every control at
 // its place with its caption, font and frame. What the controls do lives in certificate_form.cpp.
@@ -275,6 +276,7 @@ void CertificateForm::build_form(QWidget* area)
     connect(grid_, &ItemGridWidget::amounts_changed, this, &CertificateForm::update_totals);
     connect(grid_, &ItemGridWidget::focus_received, this, [this] { enter_moves_focus_ = false; });
     connect(grid_, &ItemGridWidget::tax_item_pick_requested, this, &CertificateForm::pick_tax_item);
+    connect(grid_, &ItemGridWidget::edit_refused, this, [this](const QString& text) { show_message({text}); });
 
     QLabel* copy_label = new VerticalLabel(QStringLiteral("第一联 ：︵存根 ︶ 税务机关留存"), area);
     copy_label->setObjectName(QStringLiteral("透明标签30"));
@@ -311,9 +313,12 @@ void CertificateForm::build_form(QWidget* area)
     invoice_edit_ = add_edit(area, QStringLiteral("发票号框"), 572, 458, 210);
     remark_edit_ = add_edit(area, QStringLiteral("备注框"), 515, 484, 267, 39);
 
-    // The hidden voucher list: the heading, then the stored voucher numbers in ascending order.
-    voucher_list_ = new QTableWidget(1, 1, area);
+    // The hidden voucher list: the heading, then the stored voucher numbers in ascending order, read on
+    // demand.
+    voucher_list_model_ = new VoucherListModel(this);
+    voucher_list_ = new QTableView(area);
     name_input(voucher_list_, QStringLiteral("表格2"));
+    voucher_list_->setModel(voucher_list_model_);
     voucher_list_->hide();
 
     const QList<QWidget*> order = {registration_combo_, issue_date_edit_, authority_edit_, receipt_edit_,

@@ -91,7 +91,12 @@ bool print_certificate(const CertificateDraft& draft, const PrintMargins& m, Cer
 {
     if (!printer.start_job(print_messages::job_name))
         return false;
-    printer.set_font(print_messages::font_name, m.font_size, true);
+    // The void mark is sized from the size the texts actually print at, not from the stored option.
+    const int text_size = certificate_point_size(m.font_size);
+    const int mark_size = text_size > std::numeric_limits<int>::max() - void_mark_size_increase
+                              ? std::numeric_limits<int>::max()
+                              : text_size + void_mark_size_increase;
+    printer.set_font(print_messages::font_name, text_size, true);
 
     // Header.
     printer.write_text(m.left_year, m.top_year, date_part_text(draft.issue_date, 0));
@@ -99,9 +104,9 @@ bool print_certificate(const CertificateDraft& draft, const PrintMargins& m, Cer
     printer.write_text(m.left_day, m.top_day, date_part_text(draft.issue_date, 2));
     printer.write_text(m.left_registration_type, m.top_registration_type, draft.registration_type);
     if (draft.voided) {
-        printer.set_font(print_messages::font_name, m.font_size + void_mark_size_increase, true);
+        printer.set_font(print_messages::font_name, mark_size, true);
         printer.write_text(m.left_registration_type, m.top_registration_type - void_mark_raise, void_mark);
-        printer.set_font(print_messages::font_name, m.font_size, true);
+        printer.set_font(print_messages::font_name, text_size, true);
     }
     printer.write_text(m.left_collecting_authority, m.top_collecting_authority, draft.collecting_authority);
     printer.write_text(m.left_taxpayer_code, m.top_taxpayer_code, draft.taxpayer_code);

@@ -22,10 +22,11 @@ inline const QString positions_failed = QStringLiteral("查询边距库失败！
 inline const QString print_failed = QStringLiteral("打印失败，税票未保存！");
 } // namespace print_messages
 
-// Prints the certificate as one job "通用完税证打印" in 仿宋_GB2312 bold at the size 打印字体大小, each
-// field at its position of `margins`:
+// Prints the certificate as one job "通用完税证打印" in 仿宋_GB2312 bold at the size 打印字体大小 (12 when it
+// is below 1), each field at its position of `margins`:
 //   - the header: year, month and day of the issue date (no leading zeros), the registration type,
-//     "作废" for a voided certificate (10 points larger, 100 above the registration type), the
+//     "作废" for a voided certificate (10 points above the size the texts print at, 100 above the
+//     registration type), the
 //     collecting authority, the taxpayer's code, address and name;
 //   - each item row r from the first (grid row 2) on, 品目行高 x r below the heading level: the tax type
 //     and the wrapped item name (when not empty; the name only while 左品目名称 and 上品目名称 are both

@@ -4,6 +4,8 @@
 #include "store/database.h"
 #include "store/indexes.h"
 
+#include <limits>
+
 namespace {
 
 StoredCertificateLine line_of(const ResultSet& result, int row)
@@ -39,21 +41,72 @@ StoredCertificateLine line_of(const ResultSet& result, int row)
     return line;
 }
 
-} // namespace
-
-std::optional<QVector<int>> read_voucher_numbers(Database& database)
+// The 凭证号 of the first line that "WHERE <condition_and_order>" finds; none when there is none.
+std::optional<int> first_voucher_of(Database& database, const QString& condition_and_order,
+                                    const QVariantList& parameters)
 {
     if (!database.is_open())
         return std::nullopt;
     const auto result = database.query(
-        QStringLiteral("select distinct 凭证号 from 通用完税证_二手车 order by 凭证号"));
+        QStringLiteral("SELECT \"凭证号\" FROM \"通用完税证_二手车\" WHERE ") + condition_and_order + QStringLiteral(" LIMIT 1"),
+        parameters);
+    if (!result || result->empty())
+        return std::nullopt;
+    return result->integer(0, 0);
+}
+
+// The lowest ("min") or highest ("max") stored 凭证号; none when no line is stored.
+std::optional<int> extreme_voucher_of(Database& database, const QString& aggregate)
+{
+    if (!database.is_open())
+        return std::nullopt;
+    const auto result = database.query(
+        QStringLiteral("SELECT %1(\"凭证号\") FROM \"通用完税证_二手车\"").arg(aggregate));
+    if (!result || result->empty() || result->value(0, 0).isNull())
+        return std::nullopt;
+    return result->integer(0, 0);
+}
+
+} // namespace
+
+std::optional<QVector<int>> read_voucher_numbers(Database& database, std::optional<int> after, int limit)
+{
+    if (!database.is_open())
+        return std::nullopt;
+    // Without a number to go on from, every stored number is above the lowest 64-bit one: a range the
+    // index serves as it serves "above a number" (NULL is above none).
+    const QVariant from = after ? QVariant(*after) : QVariant(std::numeric_limits<qint64>::min());
+    const auto result = database.query(QStringLiteral("SELECT DISTINCT \"凭证号\" FROM \"通用完税证_二手车\" "
+                                                      "WHERE \"凭证号\" %1 ? ORDER BY \"凭证号\" LIMIT ?")
+                                           .arg(after ? QStringLiteral(">") : QStringLiteral(">=")),
+                                       {from, limit});
     if (!result)
         return std::nullopt;
     QVector<int> numbers;
     numbers.reserve(result->row_count());
     for (int row = 0; row < result->row_count(); ++row)
-        numbers.append(result->integer(row, QStringLiteral("凭证号")));
+        numbers.append(result->integer(row, 0));
     return numbers;
+}
+
+std::optional<int> first_voucher_number(Database& database)
+{
+    return extreme_voucher_of(database, QStringLiteral("min"));
+}
+
+std::optional<int> last_voucher_number(Database& database)
+{
+    return extreme_voucher_of(database, QStringLiteral("max"));
+}
+
+std::optional<int> voucher_number_after(Database& database, int voucher)
+{
+    return first_voucher_of(database, QStringLiteral("\"凭证号\" > ? ORDER BY \"凭证号\""), {voucher});
+}
+
+std::optional<int> voucher_number_before(Database& database, int voucher)
+{
+    return first_voucher_of(database, QStringLiteral("\"凭证号\" < ? ORDER BY \"凭证号\" DESC"), {voucher});
 }
 
 QVector<StoredCertificateLine> read_certificate_lines(Database& database, int voucher_number)

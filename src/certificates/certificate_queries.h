@@ -52,9 +52,19 @@ struct SchemeTaxItem {
     QString rate;                  // 税率, as stored
 };
 
-// The distinct voucher numbers of the stored certificates in ascending order; no value when the
-// handle is closed or the query fails.
-std::optional<QVector<int>> read_voucher_numbers(Database& database);
+// The distinct voucher numbers of the stored certificates in ascending order, at most `limit` of them
+// and only those above `after` (all from the lowest without it); no value when the handle is closed or
+// the query fails. Served by the index on (凭证号, 行号): a read costs what it returns, whatever the
+// history's size.
+std::optional<QVector<int>> read_voucher_numbers(Database& database, std::optional<int> after, int limit);
+
+// The stored voucher numbers seen from one of them, as the navigation steps through them: the lowest,
+// the highest, the next above `voucher`, the next below it. None when there is no such voucher (or the
+// query fails). Each is one look-up in the index on (凭证号, 行号).
+std::optional<int> first_voucher_number(Database& database);
+std::optional<int> last_voucher_number(Database& database);
+std::optional<int> voucher_number_after(Database& database, int voucher);
+std::optional<int> voucher_number_before(Database& database, int voucher);
 
 // The lines of one voucher ordered by 行号; empty when there is none or the query fails.
 QVector<StoredCertificateLine> read_certificate_lines(Database& database, int voucher_number);

@@ -8,8 +8,6 @@
 
 #include <QVariant>
 
-#include <array>
-#include <charconv>
 
 namespace {
 
@@ -88,13 +86,7 @@ QString stored_quantity(const QString& typed)
     if (typed.trimmed().isEmpty())
         return typed;
     const std::optional<double> number = read_amount(typed);
-    if (!number)
-        return typed;
-    std::array<char, 64> buffer{};
-    const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), *number, std::chars_format::fixed);
-    if (written.ec != std::errc())
-        return typed;
-    return QString::fromLatin1(buffer.data(), written.ptr - buffer.data());
+    return number ? shortest_number_text(*number) : typed;
 }
 
 // The 27 values of one stored line, in the column order of insert_line_sql.
@@ -277,6 +269,12 @@ bool remember_collecting_authority(const QString& program_ini_file, const QStrin
                           collecting_authority);
 }
 
+CertificateMessage authority_not_remembered_message(const QString& program_ini_file)
+{
+    return {save_messages::authority_not_remembered + program_ini_file, save_messages::warning_title,
+            MessageIcon::Warning};
+}
+
 SaveOutcome save_certificate(const CertificateDraft& draft, Database& db, const QString& program_ini_file)
 {
     SaveOutcome outcome;
@@ -284,6 +282,7 @@ SaveOutcome save_certificate(const CertificateDraft& draft, Database& db, const 
     if (outcome.refusal)
         return outcome;
     outcome.store = store_certificate(draft, db);
-    remember_collecting_authority(program_ini_file, draft.collecting_authority);
+    const bool written = remember_collecting_authority(program_ini_file, draft.collecting_authority);
+    outcome.authority_remembered = written || !outcome.store.stored;
     return outcome;
 }

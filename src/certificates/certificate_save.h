@@ -6,9 +6,12 @@
 // The form calls, for 保存:
 //   1. check_certificate_input: on a refusal it shows the message (text, title, icon), moves the focus
 //      to 发票号框 and makes it yellow when the refusal says so, and stops;
-//   2. store_certificate: on failure it shows result.failure; on success it reloads the voucher list,
-//      shows the newest certificate read-only and, for a new voucher, disables 保存;
-//   3. remember_collecting_authority, whatever step 2 gave (only 保存 does this, never 打印).
+//   2. store_certificate: on failure it shows result.failure; on success, for a new voucher, its voucher
+//      list reads on from its end (the list is not read again); it shows the newest certificate
+//      read-only and, for a new voucher, disables 保存;
+//   3. remember_collecting_authority, whatever step 2 gave (only 保存 does this, never 打印); when the
+//      certificate was stored but the ini file could not be written, the form warns with
+//      authority_not_remembered_message.
 // save_certificate runs the three steps in that order and hands back what the form shows.
 //
 // Receipt numbers and invoice numbers are taken with their leading and trailing blanks removed in
@@ -57,6 +60,8 @@ inline const QString insert_failed_voided = QStringLiteral("保存失败_作废�
 inline const QString receipt_update_failed = QStringLiteral("票据号状态更改失败！");
 inline const QString delete_failed = QStringLiteral("保存失败_01！");
 inline const QString error_title = QStringLiteral("错误");
+inline const QString authority_not_remembered = QStringLiteral("税票已保存，但征收机关未能记入设置文件：");
+inline const QString warning_title = QStringLiteral("警告");
 } // namespace save_messages
 
 // The states of a stored line and of a receipt form that the save and the void write or test.
@@ -125,8 +130,12 @@ struct StoreResult {
 StoreResult store_certificate(const CertificateDraft& draft, Database& db);
 
 // Writes the collecting authority as last_collecting_authority (section "征机机关", key "名称") into
-// the program's ini file. The form ignores the result.
+// the program's ini file; false when the file could not be written (it then keeps its former contents).
 bool remember_collecting_authority(const QString& program_ini_file, const QString& collecting_authority);
+
+// The warning after a stored certificate whose collecting authority could not be written into the ini
+// file: "税票已保存，但征收机关未能记入设置文件：" and the file's path, title "警告", warning icon.
+CertificateMessage authority_not_remembered_message(const QString& program_ini_file);
 
 // What the 保存 button shows after save_certificate.
 struct SaveOutcome {
@@ -134,6 +143,10 @@ struct SaveOutcome {
     std::optional<InputRefusal> refusal;
     // When the check passed: the store step's result.
     StoreResult store;
+    // False when the certificate was stored but its collecting authority could not be written into the
+    // ini file. After a failed store step the certificate stays on the form as entered and the next 保存
+    // writes the authority again, so only a stored certificate needs the warning.
+    bool authority_remembered = true;
 };
 
 // The whole 保存: the input checks, the store step and, once the store step has run (stored or not),

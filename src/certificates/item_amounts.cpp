@@ -60,6 +60,33 @@ void compute_levy_row(ItemGrid& grid, int row, double vat_paid_amount, double ra
     compute_amount_paid(grid, row);
 }
 
+// Whether `after` keeps within the number rule: every amount and rate cell of an item row that differs
+// from `before` (a rate picked from an older table is left as it is), and the total.
+bool amounts_held(const ItemGrid& before, const ItemGrid& after)
+{
+    for (int row = first_item_row; row < after.size(); ++row) {
+        for (int column = transaction_amount_column; column <= amount_paid_column; ++column) {
+            const QString text = cell(after, row, column);
+            if (text != cell(before, row, column) && !text.isEmpty() && !read_amount(text))
+                return false;
+        }
+    }
+    return read_amount(money_text(grid_total(after))).has_value();
+}
+
+// A quantity that reads as a number only in a notation the number rule refuses (exponent, more than 15
+// significant digits, "inf"): the store would keep it while every reader takes it for no number.
+bool is_quantity_outside_rule(const QString& text)
+{
+    if (read_amount(text))
+        return false;
+    QString plain = ascii_number_text(text);
+    plain.remove(u',');
+    bool number = false;
+    plain.trimmed().toDouble(&number);
+    return number;
+}
+
 } // namespace
 
 double conversion_rate_number(const QString& conversion_rate)
@@ -72,8 +99,11 @@ void apply_rate_change(ItemGrid& grid, const QString& conversion_rate)
     if (grid.size() <= first_item_row)
         return;
     const double rate = conversion_rate_number(conversion_rate);
-    compute_taxable_amount(grid, first_item_row, rate);
-    compute_amount_paid(grid, first_item_row);
+    ItemGrid changed = grid;
+    compute_taxable_amount(changed, first_item_row, rate);
+    compute_amount_paid(changed, first_item_row);
+    if (amounts_held(grid, changed))
+        grid = std::move(changed);
 }
 
 void recompute_rows(ItemGrid& grid, const QString& conversion_rate)
@@ -106,20 +136,28 @@ void recompute_rows(ItemGrid& grid, const QString& conversion_rate)
     }
 }
 
-void apply_cell_edit(ItemGrid& grid, int row, int column, const QString& conversion_rate)
+std::optional<QString> apply_cell_edit(ItemGrid& grid, int row, int column, const QString& conversion_rate)
 {
     if (row < first_item_row || row >= grid.size() || column < 0 || column >= item_grid_column_count)
-        return;
+        return std::nullopt;
+    if (column == quantity_column && is_quantity_outside_rule(cell(grid, row, column)))
+        return item_grid_messages::quantity_not_plain;
 
+    ItemGrid changed = grid;
     if (column == tax_rate_column)
-        set_cell(grid, row, column, rate_text(cell_number(grid, row, column)));
+        set_cell(changed, row, column, rate_text(cell_number(changed, row, column)));
     else if (column >= transaction_amount_column)
-        set_cell(grid, row, column, money_text(cell_number(grid, row, column)));
+        set_cell(changed, row, column, money_text(cell_number(changed, row, column)));
 
     if (column == transaction_amount_column)
-        recompute_rows(grid, conversion_rate);
+        recompute_rows(changed, conversion_rate);
     if (column == tax_rate_column)
-        compute_amount_paid(grid, row);
+        compute_amount_paid(changed, row);
+
+    if (!amounts_held(grid, changed))
+        return item_grid_messages::amount_too_large;
+    grid = std::move(changed);
+    return std::nullopt;
 }
 
 double grid_total(const ItemGrid& grid)

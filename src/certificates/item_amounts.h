@@ -9,10 +9,16 @@
 // is no number counts as 0. The conversion rate is read afresh from its text at every use; a rate
 // that is zero, empty, no number or not finite makes every quotient by it 0, so no derived amount is
 // ever infinite or NaN.
+//
+// Every amount the rules write, and the total, stays within the number rule (at most 15 significant
+// digits), so that the save, the print and the lists read back what the grid shows: an edit whose
+// computed cells or total would need more digits is refused as a whole.
 
 #include <QString>
 #include <QStringList>
 #include <QVector>
+
+#include <optional>
 
 // Rows of cell texts; every row has item_grid_column_count cells. Rows 0 and 1 are the two header
 // rows, item rows start at first_item_row.
@@ -36,9 +42,15 @@ enum ItemColumn : int {
 // number that is not finite.
 double conversion_rate_number(const QString& conversion_rate);
 
+// The refusals of an operator's edit.
+namespace item_grid_messages {
+inline const QString amount_too_large = QStringLiteral("金额太大，不能计算！");
+inline const QString quantity_not_plain = QStringLiteral("课税数量必须是普通数字（不用指数，最多15位有效数字）！");
+} // namespace item_grid_messages
+
 // The conversion rate was set: row 2 alone, whatever its tax type, gets
 // taxable amount := transaction amount / rate and amount paid := taxable amount x tax rate.
-// A grid without row 2 is left as it is.
+// A grid without row 2, or whose row 2 would get amounts beyond the number rule, is left as it is.
 void apply_rate_change(ItemGrid& grid, const QString& conversion_rate);
 
 // Recomputes every item row from the transaction amounts, in row order. Value-added-tax rows
@@ -55,7 +67,15 @@ void recompute_rows(ItemGrid& grid, const QString& conversion_rate);
 // decimals so that a rate such as 0.005 is not rounded away. A transaction amount (column 3) then
 // recomputes every row; a rate recomputes the amount paid of its own row. An edit of a header row,
 // or of a cell outside the grid, changes nothing.
-void apply_cell_edit(ItemGrid& grid, int row, int column, const QString& conversion_rate);
+//
+// Refused, with the grid left exactly as given (the caller puts the cell's former text back):
+// - an edit after which a cell the edit changed, or the total, would fall outside the number rule
+//   (item_grid_messages::amount_too_large);
+// - a quantity that the store would take for a number but the number rule reads as none, such as "1e3"
+//   or 16 significant digits (item_grid_messages::quantity_not_plain); any other quantity text ("2辆")
+//   is free text and kept.
+// Answers the refusal's message, or nothing when the edit was applied.
+std::optional<QString> apply_cell_edit(ItemGrid& grid, int row, int column, const QString& conversion_rate);
 
 // The total in figures: the sum of the numbers in column 7 over every row, the header rows included
 // (their texts count as 0). "," is not removed here, so a cell such as "1,000.00" counts as 0.

@@ -49,6 +49,10 @@ constexpr ColumnWidth column_widths[] = {
 constexpr int default_column_width = 100;
 constexpr int row_height = 22;
 
+// Each item cell keeps the text it had before the operator's last edit, to be put back when the edit
+// is refused.
+constexpr int accepted_text_role = Qt::UserRole + 1;
+
 } // namespace
 
 ItemGridWidget::ItemGridWidget(AppState& state, QWidget* parent) : QTableWidget(parent), state_(state)
@@ -153,6 +157,7 @@ void ItemGridWidget::set_cell_text(int row, int column, const QString& text)
     QTableWidgetItem* cell = ensure_item(row, column);
     if (cell->text() != text)
         cell->setText(text);
+    cell->setData(accepted_text_role, text);
 }
 
 void ItemGridWidget::apply_rate_change()
@@ -259,7 +264,13 @@ void ItemGridWidget::on_cell_changed(int row, int column)
     if (program_writes_ > 0)
         return;
     ItemGrid grid = cells();
-    apply_cell_edit(grid, row, column, conversion_rate());
+    if (const std::optional<QString> refusal = apply_cell_edit(grid, row, column, conversion_rate())) {
+        const QTableWidgetItem* cell = item(row, column);
+        set_cell_text(row, column, cell ? cell->data(accepted_text_role).toString() : QString());
+        QMetaObject::invokeMethod(
+            this, [this, message = *refusal] { emit edit_refused(message); }, Qt::QueuedConnection);
+        return;
+    }
     set_cells(grid);
     emit amounts_changed();
 }

@@ -61,6 +61,9 @@ signals:
     void tax_item_pick_requested(int row);
     // The grid got the input focus.
     void focus_received();
+    // An edit was refused (see apply_cell_edit) and its cell got its former text back; the form shows
+    // `message`. Emitted once the edit has been closed, so a message box never opens inside it.
+    void edit_refused(const QString& message);
 
 protected:
     void focusInEvent(QFocusEvent* event) override;

@@ -203,21 +203,5 @@ void CollectionDetailsWindow::export_list()
     }
     progress_->hide();
 
-    const QString chosen = context_.services.dialogs->save_file(this, QString(), QString());
-    if (chosen.isEmpty())
-        return;
-    const QString target = details_target_path(chosen);
-    if (QFileInfo::exists(target)
-        && context_.services.messages->show(this, target + QStringLiteral(" 已经存在，要覆盖它吗？"),
-                                            MessageButtons::YesNo, MessageIcon::Question)
-               != MessageAnswer::Yes)
-        return;
-    if (!save_details_workbook(workbook, target, rows)) {
-        fail_export(target);
-        return;
-    }
-    if (context_.services.messages->show(this, QStringLiteral("导出到完成到") + target + QStringLiteral("，是否打开？"),
-                                         MessageButtons::YesNo, MessageIcon::Question)
-        == MessageAnswer::Yes)
-        context_.services.shell->open_document(target);
+    export_details_workbook(context_, this, workbook, rows);
 }

@@ -1,9 +1,12 @@
 #include "collection/details_export.h"
 
-#include "platform/xlsx_template.h"
 #include "collection/details_template.h"
+#include "core/app_context.h"
+#include "platform/file_dialogs.h"
+#include "platform/message_box.h"
+#include "platform/shell.h"
+#include "platform/xlsx_template.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -27,16 +30,41 @@ DetailsTemplateLoad load_details_template(const QString& template_path, XlsxTemp
 
 QString details_target_path(const QString& chosen_name)
 {
-    return chosen_name + QStringLiteral(".xlsx");
+    static const QString extension = QStringLiteral(".xlsx");
+    return chosen_name.endsWith(extension, Qt::CaseInsensitive) ? chosen_name : chosen_name + extension;
 }
 
 bool save_details_workbook(const XlsxTemplate& workbook, const QString& target, const QVector<QStringList>& rows)
 {
     const int row_count = int(rows.size()) + details_heading_rows;
-    if (!workbook.save_filled(target, details_heading_rows, rows, row_count))
-        return false;
-    if (xlsx_archive_readable(target))
-        return true;
-    QFile::remove(target);
-    return false;
+    return workbook.save_filled(target, details_heading_rows, rows, row_count);
+}
+
+void export_details_workbook(AppContext& context, QWidget* parent, const XlsxTemplate& workbook,
+                             const QVector<QStringList>& rows)
+{
+    MessageBoxService& messages = *context.services.messages;
+    const QString chosen = context.services.dialogs->save_file_unconfirmed(parent, QString(), QString());
+    if (chosen.isEmpty())
+        return;
+    const QString target = details_target_path(chosen);
+    const auto fail = [&] {
+        messages.show(parent, details_write_failed_text + target, MessageButtons::Ok, MessageIcon::Error,
+                      QStringLiteral("错误"));
+    };
+    const QFileInfo existing(target);
+    if (existing.isDir())
+        return fail();
+    if (existing.exists()
+        && messages.show(parent, target + details_replace_question, MessageButtons::YesNo, MessageIcon::Question)
+               != MessageAnswer::Yes)
+        return;
+    if (!save_details_workbook(workbook, target, rows))
+        return fail();
+    if (messages.show(parent, QStringLiteral("导出到完成到") + target + QStringLiteral("，是否打开？"),
+                      MessageButtons::YesNo, MessageIcon::Question)
+            == MessageAnswer::Yes
+        && !context.services.shell->open_document(target))
+        messages.show(parent, details_open_failed_text + target, MessageButtons::Ok, MessageIcon::Error,
+                      QStringLiteral("错误"));
 }

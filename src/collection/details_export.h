@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QVector>
 
+struct AppContext;
+class QWidget;
 class XlsxTemplate;
 
 // The export of the collection details into a copy of the details workbook. Each export starts from the
@@ -16,13 +18,26 @@ void prepare_details_template(const QString& template_path);
 enum class DetailsTemplateLoad { Loaded, Unreadable };
 
 // Loads the workbook at `template_path` into `workbook`; when the file is missing, the program's own
-// layout is loaded instead. Unreadable when a file exists but is no readable workbook.
+// layout is loaded instead. Unreadable when a file exists but is no readable workbook or is too large.
 DetailsTemplateLoad load_details_template(const QString& template_path, XlsxTemplate& workbook);
 
-// The file an export writes: the chosen name + ".xlsx", whatever the name ends with.
+// The file an export writes: the chosen name with ".xlsx" appended, unless it already ends in ".xlsx"
+// (in any case).
 QString details_target_path(const QString& chosen_name);
 
 // Writes `rows` (the list rows, the totals row included) under the three heading rows of `workbook` into
-// `target`, the sheet holding exactly rows + 3 rows, and reads the saved file back as a workbook. False
-// when the file could not be written or read back; no half-written file is left.
+// `target`, the sheet holding exactly rows + 3 rows. False when the file could not be written whole; an
+// existing target then stays as it was and no temporary file is left.
 bool save_details_workbook(const XlsxTemplate& workbook, const QString& target, const QVector<QStringList>& rows);
+
+inline const QString details_replace_question = QStringLiteral(" 已经存在，要覆盖它吗？");
+inline const QString details_write_failed_text = QStringLiteral("导出失败，不能写入文件：");
+inline const QString details_open_failed_text = QStringLiteral("不能打开文件：");
+
+// The questions and the save of one export, once the rows are taken: the save dialog (which asks nothing
+// itself); a folder of the target's name is refused ("导出失败，不能写入文件：" + target) without a
+// question; an existing file is replaced only after Yes to target + " 已经存在，要覆盖它吗？"; a failed save
+// says so; then "导出到完成到" + target + "，是否打开？", and Yes opens the file, or says
+// "不能打开文件：" + target when it cannot be opened. A cancelled dialog ends the export silently.
+void export_details_workbook(AppContext& context, QWidget* parent, const XlsxTemplate& workbook,
+                             const QVector<QStringList>& rows);

@@ -1,15 +1,12 @@
 #include "collection/details_template.h"
 
+#include "platform/xlsx_template.h"
+#include "store/checked_file.h"
 #include "store/paths.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <xlsxwriter.h>
-
-#include <filesystem>
 
 namespace {
 
@@ -129,18 +126,12 @@ QString details_template_path(const ProgramPaths& paths)
 
 bool write_details_template(const QString& path)
 {
-    const QFileInfo target(path);
-    QTemporaryFile temporary(target.absolutePath() + QStringLiteral("/.明细EXCEL-XXXXXX.xlsx"));
-    if (!temporary.open())
+    const QString temporary = create_temporary_beside(path);
+    if (temporary.isEmpty())
         return false;
-    temporary.close();
-    if (!write_layout(QFile::encodeName(temporary.fileName())))
+    if (!write_layout(QFile::encodeName(temporary)) || !xlsx_archive_readable(temporary)) {
+        QFile::remove(temporary);
         return false;
-    std::error_code error;
-    std::filesystem::rename(QFile::encodeName(temporary.fileName()).toStdString(),
-                            QFile::encodeName(path).toStdString(), error);
-    if (error)
-        return false;
-    temporary.setAutoRemove(false);
-    return true;
+    }
+    return commit_temporary_file(temporary, path);
 }

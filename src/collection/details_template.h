@@ -16,6 +16,7 @@ inline constexpr int details_heading_rows = 3;
 inline constexpr int details_prepared_rows = 5438;
 inline constexpr int details_columns = 14;
 
-// Writes the program's own layout to `path` through a temporary file in its folder, renamed over `path`.
-// Every write gives the same bytes. False, with nothing left behind, when the file cannot be written.
+// Writes the program's own layout to `path` through a temporary file beside it, read back as an archive
+// and committed over `path` (a new file gets the usual mode). Every write gives the same bytes. False,
+// with nothing left behind, when the file cannot be written.
 bool write_details_template(const QString& path);

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // The run-wide values that the windows share. Created before the first window with every member zero or
 // empty, released by the exit clean-up.
 struct AppState {
@@ -35,7 +37,7 @@ struct AppState {
     bool export_cancel_requested = false;
 
     // Kept by the certificate form between its openings.
-    int voucher_list_index = 0;
+    std::optional<int> voucher_list_position; // the voucher the navigation last showed; none: no certificate
     int current_voucher_number = 0;
     int max_voucher_number = 0;
     QString first_unused_receipt_number;

@@ -1,9 +1,14 @@
 #include "listkit/print_settings_store.h"
 
 #include "core/app_state.h"
+#include "store/checked_file.h"
 #include "store/ini_file.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
+#include <QMap>
 #include <QSettings>
 #include <QStringList>
 #include <QVariant>
@@ -108,6 +113,95 @@ QString settings_text(const QVariant& value)
     return value.toString();
 }
 
+// Every value of the file, as the texts that a fresh read gives.
+QMap<QString, QString> settings_contents(QSettings& settings)
+{
+    QMap<QString, QString> contents;
+    for (const QString& key : settings.allKeys())
+        contents.insert(key, settings_text(settings.value(key)));
+    return contents;
+}
+
+std::optional<QByteArray> file_bytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFile::NoError)
+        return std::nullopt;
+    return bytes;
+}
+
+// What QSettings reads from `bytes`. A QSettings of this process keeps a file it has read or written in
+// memory and reads it again only when its size or time has changed, so the bytes are read from a copy
+// under a name of their own.
+std::optional<QMap<QString, QString>> read_back(const QString& target, const QByteArray& bytes)
+{
+    const QString copy = create_temporary_beside(target);
+    if (copy.isEmpty())
+        return std::nullopt;
+    std::optional<QMap<QString, QString>> contents;
+    if (write_file_replacing(copy, bytes)) {
+        QSettings settings(copy, QSettings::NativeFormat);
+        if (settings.status() == QSettings::NoError)
+            contents = settings_contents(settings);
+    }
+    QFile::remove(copy);
+    return contents;
+}
+
+constexpr int lock_wait_ms = 5000;
+
+// Sets `changes` in `group` of the settings file: QSettings changes a copy of the file beside it, the copy
+// is read back whole, and only a copy that holds every former value and the new ones is committed over
+// the file. False, with the file as it was, on any failure.
+bool change_settings_file(const QString& file, const QString& group, const QList<QPair<QString, QVariant>>& changes)
+{
+    const QString target = QFileInfo(open_settings(file)->fileName()).absoluteFilePath();
+    if (!QDir().mkpath(QFileInfo(target).absolutePath()))
+        return false;
+    // Another run of the program waits meanwhile; QSettings takes the same lock for its own writes.
+    QLockFile lock(target + QStringLiteral(".lock"));
+    if (!lock.tryLock(lock_wait_ms))
+        return false;
+    const bool existed = QFileInfo::exists(target);
+    const std::optional<QByteArray> former = existed ? file_bytes(target) : QByteArray();
+    if (!former)
+        return false;
+
+    const QString temporary = create_temporary_beside(target);
+    if (temporary.isEmpty())
+        return false;
+    const auto abandon = [&] {
+        QFile::remove(temporary);
+        return false;
+    };
+    if (existed && !write_file_replacing(temporary, *former))
+        return abandon();
+    QMap<QString, QString> intended;
+    {
+        QSettings settings(temporary, QSettings::NativeFormat);
+        settings.beginGroup(group);
+        for (const auto& [name, value] : changes)
+            settings.setValue(name, value);
+        settings.endGroup();
+        settings.sync();
+        // A former file that was edited by hand may give a format error; what QSettings made of it is
+        // checked by the read-back like everything else.
+        if (settings.status() == QSettings::AccessError)
+            return abandon();
+        intended = settings_contents(settings);
+    }
+    const std::optional<QByteArray> written = file_bytes(temporary);
+    if (!written)
+        return abandon();
+    const std::optional<QMap<QString, QString>> back = read_back(target, *written);
+    if (!back || *back != intended)
+        return abandon();
+    return commit_temporary_file(temporary, target);
+}
+
 } // namespace
 
 std::optional<StoredPrintSettings> SettingsPrintSettingsStore::load() const
@@ -124,25 +218,18 @@ std::optional<StoredPrintSettings> SettingsPrintSettingsStore::load() const
     return read_values([&](const QString& name) { return settings_text(settings->value(name)); }, number);
 }
 
-void SettingsPrintSettingsStore::store(const StoredPrintSettings& settings)
+bool SettingsPrintSettingsStore::store(const StoredPrintSettings& settings)
 {
-    const std::unique_ptr<QSettings> target = open_settings(settings_file_);
-    target->beginGroup(group());
-    target->setValue(print_settings_marker, 1);
+    QList<QPair<QString, QVariant>> changes{{print_settings_marker, 1}};
     const QList<QVariant> values = values_of(settings);
     for (int i = 0; i < values.size(); ++i)
-        target->setValue(name_at(i), values[i]);
-    target->endGroup();
-    target->sync();
+        changes.append({name_at(i), values[i]});
+    return change_settings_file(settings_file_, group(), changes);
 }
 
-void SettingsPrintSettingsStore::switch_loading_off()
+bool SettingsPrintSettingsStore::switch_loading_off()
 {
-    const std::unique_ptr<QSettings> target = open_settings(settings_file_);
-    target->beginGroup(group());
-    target->setValue(print_settings_marker, 0);
-    target->endGroup();
-    target->sync();
+    return change_settings_file(settings_file_, group(), {{print_settings_marker, 0}});
 }
 
 QString ini_quoted_text(const QString& text)
@@ -218,10 +305,11 @@ std::optional<StoredPrintSettings> IniPrintSettingsStore::load() const
     return read_values(text, number);
 }
 
-void IniPrintSettingsStore::store(const StoredPrintSettings& settings)
+bool IniPrintSettingsStore::store(const StoredPrintSettings& settings)
 {
     if (ini_path_.isEmpty())
-        return;
+        return false;
+    bool stored = true;
     const QList<QVariant> values = values_of(settings);
     for (int i = 0; i < values.size(); ++i) {
         const QVariant& value = values[i];
@@ -231,8 +319,9 @@ void IniPrintSettingsStore::store(const StoredPrintSettings& settings)
         const QString item = value.typeId() == QMetaType::Int ? QString::number(value.toInt())
                              : plain                          ? value.toString()
                                                               : ini_quoted_text(value.toString());
-        write_ini_item(ini_path_, print_settings_section, name_at(i), item);
+        stored = write_ini_item(ini_path_, print_settings_section, name_at(i), item) && stored;
     }
+    return stored;
 }
 
 std::unique_ptr<PrintSettingsStore> make_print_settings_store(const AppState& state)

@@ -43,30 +43,36 @@ inline constexpr const char* print_settings_names[21] = {
 inline const QString flag_set_text = QStringLiteral("真");
 inline const QString flag_unset_text = QStringLiteral("假");
 
-// Where the print settings are kept. Reads and writes are not checked: a value that cannot be read loads as
-// missing (0 or an empty text) and a failed write goes unnoticed.
+// Where the print settings are kept. A value that cannot be read loads as missing (0 or an empty text). A
+// write that fails leaves the file as it was and gives false, which the print job may ignore: it is
+// assembled all the same.
 class PrintSettingsStore {
 public:
     virtual ~PrintSettingsStore() = default;
     // The stored set to load into the window, or nothing when no set is to be loaded.
     virtual std::optional<StoredPrintSettings> load() const = 0;
     // Stores the set so that the next opening loads it (保存配置 ticked).
-    virtual void store(const StoredPrintSettings& settings) = 0;
+    virtual bool store(const StoredPrintSettings& settings) = 0;
     // Keeps the stored values but switches their loading off (保存配置 unticked).
-    virtual void switch_loading_off() = 0;
+    virtual bool switch_loading_off() = 0;
 };
 
 // The user's settings of the program (QSettings, native format, user scope, organisation and application
 // "Velmora": ~/.config/Velmora/Velmora.conf on Linux), group "software/" + sub-key + "打印设置". Numbers are
 // integers, flags "真"/"假", texts as typed. `ID` 1 marks a set to load, 0 switches loading off.
+//
+// The file also holds every other group, so it is never written in place: QSettings changes a copy beside
+// it, the copy is read back in full, and only a copy that holds every former value and the new ones is
+// committed over the file (store/checked_file.h). QSettings on its own renames a truncated file over the
+// former one when a buffered write fails.
 class SettingsPrintSettingsStore : public PrintSettingsStore {
 public:
     // An empty settings_file uses the user's settings of the program; tests name a file of their own.
     explicit SettingsPrintSettingsStore(const QString& subkey, const QString& settings_file = QString());
 
     std::optional<StoredPrintSettings> load() const override;
-    void store(const StoredPrintSettings& settings) override;
-    void switch_loading_off() override;
+    bool store(const StoredPrintSettings& settings) override;
+    bool switch_loading_off() override;
 
     QString group() const;
 
@@ -83,8 +89,8 @@ public:
     explicit IniPrintSettingsStore(const QString& ini_path);
 
     std::optional<StoredPrintSettings> load() const override;
-    void store(const StoredPrintSettings& settings) override;
-    void switch_loading_off() override {}
+    bool store(const StoredPrintSettings& settings) override;
+    bool switch_loading_off() override { return true; }
 
 private:
     QString ini_path_;

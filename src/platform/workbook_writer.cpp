@@ -1,14 +1,14 @@
 #include "platform/workbook_writer.h"
 
-#include <QDir>
+#include "platform/xlsx_template.h"
+#include "store/checked_file.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <xlsxwriter.h>
 
-#include <filesystem>
-#include <system_error>
+#include <utility>
 
 WorkbookWriter::WorkbookWriter(QString target_path) : target_(std::move(target_path)) {}
 
@@ -31,23 +31,19 @@ bool WorkbookWriter::open(const QString& sheet_name)
 {
     if (workbook_ || !error_.isEmpty())
         return false;
-    const QFileInfo target(target_);
-    if (target_.isEmpty() || target.fileName().isEmpty()) {
+    if (target_.isEmpty() || QFileInfo(target_).fileName().isEmpty()) {
         error_ = QStringLiteral("no target file");
         return false;
     }
-    // A name of our own beside the target; the library creates the file only when the workbook is closed.
-    const QDir folder = target.absoluteDir();
-    do {
-        temporary_ = folder.filePath(QStringLiteral(".%1.%2.xlsx.part")
-                                         .arg(target.fileName())
-                                         .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
-    } while (QFileInfo::exists(temporary_));
-
+    // The library writes the file only when the workbook is closed, under the name it is handed now.
+    temporary_ = create_temporary_beside(target_, &error_);
+    if (temporary_.isEmpty())
+        return true; // the failure is kept: every later call reports it
     const QByteArray path = QFile::encodeName(temporary_);
     workbook_ = workbook_new(path.constData());
     if (!workbook_) {
         error_ = QStringLiteral("the workbook cannot be created");
+        discard();
         return false;
     }
     const QByteArray name = sheet_name.toUtf8();
@@ -193,9 +189,7 @@ bool WorkbookWriter::merge_range(int first_row, int first_column, int last_row, 
 
 bool WorkbookWriter::save()
 {
-    if (!workbook_)
-        return false;
-    if (!error_.isEmpty()) {
+    if (!workbook_ || !error_.isEmpty()) {
         discard();
         return false;
     }
@@ -205,24 +199,15 @@ bool WorkbookWriter::save()
     styles_.clear();
     formats_.clear();
     const lxw_error closed = workbook_close(workbook); // writes the file and frees the workbook
-    if (!check(closed, "workbook_close")) {
-        QFile::remove(temporary_);
+    if (check(closed, "workbook_close") && !xlsx_archive_readable(temporary_))
+        error_ = QStringLiteral("the written workbook does not read back");
+    if (!error_.isEmpty()) {
+        discard();
         return false;
     }
-    if (!QFileInfo(temporary_).isFile() || QFileInfo(temporary_).size() == 0) {
-        error_ = QStringLiteral("the workbook file was not written");
-        QFile::remove(temporary_);
-        return false;
-    }
-    std::error_code failure;
-    std::filesystem::rename(std::filesystem::path(QFile::encodeName(temporary_).toStdString()),
-                            std::filesystem::path(QFile::encodeName(target_).toStdString()), failure);
-    if (failure) {
-        error_ = QStringLiteral("rename: %1").arg(QString::fromStdString(failure.message()));
-        QFile::remove(temporary_);
-        return false;
-    }
-    return true;
+    // The commit removes the temporary file when it fails.
+    const QString temporary = std::exchange(temporary_, QString());
+    return commit_temporary_file(temporary, target_, &error_);
 }
 
 void WorkbookWriter::discard()
@@ -234,6 +219,6 @@ void WorkbookWriter::discard()
         styles_.clear();
         formats_.clear();
     }
-    if (!temporary_.isEmpty() && QFileInfo::exists(temporary_))
-        QFile::remove(temporary_);
+    if (!temporary_.isEmpty())
+        QFile::remove(std::exchange(temporary_, QString()));
 }

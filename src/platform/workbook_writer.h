@@ -5,10 +5,11 @@
 // and cell styles (alignment, wrapping, shrink to fit, font, border, number format), each distinct style
 // made once and reused.
 //
-// The workbook goes to a temporary file in the target's folder and is renamed over the target only when
-// the whole file has been written, so a failed or cancelled export never leaves a half file and never
-// damages an existing target. Every libxlsxwriter result is checked; the first failure is kept and every
-// later call fails too.
+// The workbook goes to a temporary file beside the target (store/checked_file.h) and is committed over the
+// target only when the library has written it whole and it reads back as a ZIP archive, so a failed or
+// cancelled export never leaves a half file and never damages an existing target. A new file gets the
+// usual mode, a replaced one keeps its mode. Every libxlsxwriter result is checked; the first failure is
+// kept and every later call fails too.
 
 #include <QList>
 #include <QString>
@@ -44,8 +45,9 @@ public:
     WorkbookWriter(const WorkbookWriter&) = delete;
     WorkbookWriter& operator=(const WorkbookWriter&) = delete;
 
-    // Creates the workbook with one worksheet named `sheet_name`. False when it cannot be created (the
-    // library refused; the target's folder is not touched yet).
+    // Creates the workbook with one worksheet named `sheet_name`, and its temporary file beside the target.
+    // False when there is no target name or the library refuses. A temporary file that cannot be created
+    // (the folder cannot be written) is the first failure: every later call and save() report it.
     bool open(const QString& sheet_name = QStringLiteral("Sheet1"));
     bool is_open() const { return workbook_ != nullptr; }
 
@@ -64,10 +66,10 @@ public:
     bool merge_range(int first_row, int first_column, int last_row, int last_column, const QString& text,
                      const CellStyle& style = CellStyle());
 
-    // Writes the workbook to a temporary file in the target's folder and renames it over the target.
-    // False on any failure; the temporary file is removed and an existing target stays as it was.
+    // Writes the workbook into its temporary file, reads that back and commits it over the target. False on
+    // any failure; the temporary file is removed and an existing target stays as it was.
     bool save();
-    // Drops the workbook without writing anything.
+    // Drops the workbook and its temporary file.
     void discard();
 
     QString target_path() const { return target_; }

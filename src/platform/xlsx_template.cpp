@@ -1,18 +1,18 @@
 #include "platform/xlsx_template.h"
 
+#include "store/checked_file.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QMap>
 #include <QRegularExpression>
-#include <QTemporaryFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 #include <zip.h>
 
-#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -48,8 +48,14 @@ struct Document {
     Node root;
 };
 
+// The package's small parts are read into a tree: a part larger than this, or nested deeper, is refused.
+constexpr qsizetype tree_part_max_size = 1 << 20;
+constexpr qsizetype tree_part_max_depth = 32;
+
 std::optional<Document> parse(const QByteArray& xml)
 {
+    if (xml.size() > tree_part_max_size)
+        return std::nullopt;
     QXmlStreamReader reader(xml);
     reader.setNamespaceProcessing(false);
     Document document;
@@ -72,6 +78,8 @@ std::optional<Document> parse(const QByteArray& xml)
                 have_root = true;
                 open.append(&document.root);
             } else {
+                if (open.size() >= tree_part_max_depth)
+                    return std::nullopt;
                 open.last()->children.append(std::move(node));
                 open.append(&open.last()->children.last());
             }
@@ -235,6 +243,8 @@ struct TemplateCell {
     QString style;
 };
 
+constexpr int xlsx_max_columns = 16384;
+
 struct TemplateRow {
     int number = 0;
     QXmlStreamAttributes attributes;
@@ -278,7 +288,9 @@ TemplateRow read_row(QXmlStreamReader& reader, int number, bool keep_xml)
         cell.column = reference.column >= 0 ? reference.column : next;
         cell.style = reader.attributes().value(QStringLiteral("s")).toString();
         next = cell.column + 1;
-        row.cells.append(cell);
+        // A worksheet has 16,384 columns; a cell past them is no cell of the sheet.
+        if (cell.column < xlsx_max_columns)
+            row.cells.append(cell);
         if (keep_xml)
             copy_element(reader, row.xml);
         else
@@ -430,11 +442,31 @@ void set_error(QString* error, const QString& text)
         *error = text;
 }
 
-bool replace_file(const QString& from, const QString& to)
+// The unpacked bytes of one entry, read in chunks and counted as they come: the sizes in the archive's
+// headers are not trusted. Nothing when the entry cannot be read to its end or unpacks to more than
+// `limit` bytes.
+std::optional<QByteArray> read_entry(zip_t* archive, zip_uint64_t index, qint64 limit)
 {
-    std::error_code failure;
-    std::filesystem::rename(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(), failure);
-    return !failure;
+    zip_file_t* file = zip_fopen_index(archive, index, 0);
+    if (!file)
+        return std::nullopt;
+    QByteArray bytes;
+    constexpr qint64 chunk = 1 << 16;
+    zip_int64_t read = 0;
+    do {
+        if (bytes.size() > limit)
+            break;
+        const qsizetype at = bytes.size();
+        bytes.resize(at + chunk);
+        read = zip_fread(file, bytes.data() + at, zip_uint64_t(chunk));
+        bytes.resize(at + std::max<zip_int64_t>(read, 0));
+    } while (read > 0);
+    // libzip checks the entry's checksum once it is read to its end.
+    const bool whole = read == 0 && bytes.size() <= limit;
+    const bool closed = zip_fclose(file) == 0;
+    if (!whole || !closed)
+        return std::nullopt;
+    return bytes;
 }
 
 } // namespace
@@ -494,7 +526,10 @@ QByteArray fill_sheet_xml(const QByteArray& sheet_xml, int first_row, const QVec
             if (depth == 1 && name == QLatin1String("sheetData")) {
                 have_sheet_data = true;
                 append_start(out, name, reader.attributes());
+                // Rows past the copy's last row are not kept, but the last row of the template lends its
+                // styles to the rows past the template's end.
                 QVector<TemplateRow> template_rows;
+                std::optional<TemplateRow> last_dropped;
                 int next = 1;
                 while (reader.readNextStartElement()) {
                     if (reader.qualifiedName() != QLatin1String("row")) {
@@ -508,8 +543,16 @@ QByteArray fill_sheet_xml(const QByteArray& sheet_xml, int first_row, const QVec
                     // their styles (the last one also to the rows past the template's end).
                     const bool kept = number <= first_row
                                       || (number > first_row + rows.size() && number <= row_count);
-                    template_rows.append(read_row(reader, number, kept));
+                    if (number <= row_count) {
+                        template_rows.append(read_row(reader, number, kept));
+                    } else {
+                        TemplateRow dropped = read_row(reader, number, false);
+                        if (!last_dropped || dropped.number >= last_dropped->number)
+                            last_dropped = std::move(dropped);
+                    }
                 }
+                if (last_dropped)
+                    template_rows.append(std::move(*last_dropped));
                 write_rows(out, template_rows, first_row, rows, row_count);
                 append_end(out, u"sheetData");
                 continue;
@@ -537,33 +580,39 @@ bool XlsxTemplate::load(const QString& path, QString* error)
     parts_.clear();
     sheet_part_.clear();
     workbook_rels_part_.clear();
+    const auto refuse = [&](const QString& why) {
+        parts_.clear();
+        sheet_part_.clear();
+        workbook_rels_part_.clear();
+        set_error(error, why);
+        return false;
+    };
     int code = 0;
     std::unique_ptr<zip_t, ZipCloser> archive(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code));
-    if (!archive) {
-        set_error(error, QStringLiteral("not a ZIP archive"));
-        return false;
-    }
+    if (!archive)
+        return refuse(QStringLiteral("not a ZIP archive"));
     const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+    if (count < 0 || count > xlsx_template_max_parts)
+        return refuse(QStringLiteral("too many parts"));
     QHash<QString, QByteArray> by_name;
+    qint64 total = 0;
     for (zip_int64_t index = 0; index < count; ++index) {
-        zip_stat_t stat;
-        if (zip_stat_index(archive.get(), zip_uint64_t(index), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE)) {
-            set_error(error, QStringLiteral("unreadable entry"));
-            return false;
-        }
-        QByteArray bytes(qsizetype(stat.size), Qt::Uninitialized);
-        zip_file_t* file = zip_fopen_index(archive.get(), zip_uint64_t(index), 0);
-        const bool read = file && zip_fread(file, bytes.data(), stat.size) == zip_int64_t(stat.size);
-        if (file)
-            zip_fclose(file);
-        if (!read) {
-            set_error(error, QStringLiteral("unreadable entry"));
-            return false;
-        }
-        const QString name = QString::fromUtf8(stat.name);
-        parts_.append({name, bytes});
-        by_name.insert(name, bytes);
+        const char* entry_name = zip_get_name(archive.get(), zip_uint64_t(index), 0);
+        if (!entry_name)
+            return refuse(QStringLiteral("unreadable entry"));
+        const std::optional<QByteArray> bytes =
+            read_entry(archive.get(), zip_uint64_t(index), std::min(xlsx_template_max_part_size,
+                                                                    xlsx_template_max_total_size - total));
+        if (!bytes)
+            return refuse(QStringLiteral("unreadable or too large entry ") + QString::fromUtf8(entry_name));
+        total += bytes->size();
+        const QString name = QString::fromUtf8(entry_name);
+        parts_.append({name, *bytes});
+        by_name.insert(name, *bytes);
     }
+    // A package without its content types is no workbook: Excel would not open a copy of it.
+    if (!parse(by_name.value(QStringLiteral("[Content_Types].xml"))))
+        return refuse(QStringLiteral("no content types"));
 
     // The package relationships name the workbook part; its relationships name the first sheet's part.
     const std::optional<Document> package_rels = parse(by_name.value(QStringLiteral("_rels/.rels")));
@@ -574,10 +623,8 @@ bool XlsxTemplate::load(const QString& path, QString* error)
                 workbook_part = resolve_target(QString(), relationship.attribute(QStringLiteral("Target")));
     }
     const std::optional<Document> workbook = parse(by_name.value(workbook_part));
-    if (!workbook) {
-        set_error(error, QStringLiteral("no workbook part"));
-        return false;
-    }
+    if (!workbook)
+        return refuse(QStringLiteral("no workbook part"));
     // The sheet's relationship id is an attribute in the relationships namespace, whatever its prefix.
     QString prefix = QStringLiteral("r");
     for (const QXmlStreamAttribute& attribute : workbook->root.attributes)
@@ -585,10 +632,8 @@ bool XlsxTemplate::load(const QString& path, QString* error)
             prefix = attribute.qualifiedName().mid(6).toString();
     const Node* sheets = workbook->root.child(QStringLiteral("sheets"));
     const Node* first_sheet = sheets ? sheets->child(QStringLiteral("sheet")) : nullptr;
-    if (!first_sheet) {
-        set_error(error, QStringLiteral("no sheet"));
-        return false;
-    }
+    if (!first_sheet)
+        return refuse(QStringLiteral("no sheet"));
     const QString sheet_id = first_sheet->attribute(prefix + QStringLiteral(":id"));
     workbook_rels_part_ = rels_part_of(workbook_part);
     const std::optional<Document> workbook_rels = parse(by_name.value(workbook_rels_part_));
@@ -597,14 +642,10 @@ bool XlsxTemplate::load(const QString& path, QString* error)
             if (relationship.attribute(QStringLiteral("Id")) == sheet_id)
                 sheet_part_ = resolve_target(part_folder(workbook_part), relationship.attribute(QStringLiteral("Target")));
     }
-    if (sheet_part_.isEmpty() || !by_name.contains(sheet_part_)) {
-        set_error(error, QStringLiteral("first sheet not found"));
-        return false;
-    }
-    if (!sheet_readable(by_name.value(sheet_part_))) {
-        set_error(error, QStringLiteral("first sheet unreadable"));
-        return false;
-    }
+    if (sheet_part_.isEmpty() || !by_name.contains(sheet_part_))
+        return refuse(QStringLiteral("first sheet not found"));
+    if (!sheet_readable(by_name.value(sheet_part_)))
+        return refuse(QStringLiteral("first sheet unreadable"));
     return true;
 }
 
@@ -659,20 +700,22 @@ bool XlsxTemplate::save_filled(const QString& target, int first_row, const QVect
         return part.first.endsWith(QLatin1String("/calcChain.xml"));
     });
 
-    const QFileInfo target_info(target);
-    QTemporaryFile temporary(target_info.absolutePath() + QStringLiteral("/.export-XXXXXX.xlsx"));
-    if (!temporary.open()) {
-        set_error(error, QStringLiteral("cannot create a file in the target's folder"));
+    const QString temporary = create_temporary_beside(target, error);
+    if (temporary.isEmpty())
         return false;
-    }
-    temporary.close();
+    const auto abandon = [&](zip_t* archive, const QString& why) {
+        if (archive)
+            zip_discard(archive);
+        QFile::remove(temporary);
+        set_error(error, why);
+        return false;
+    };
+    // libzip writes the archive into a file of its own beside `temporary` and renames it over that name
+    // when it is closed.
     int code = 0;
-    zip_t* archive = zip_open(QFile::encodeName(temporary.fileName()).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-    if (!archive) {
-        set_error(error, QStringLiteral("cannot write the workbook"));
-        return false;
-    }
-    bool ok = true;
+    zip_t* archive = zip_open(QFile::encodeName(temporary).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    if (!archive)
+        return abandon(nullptr, QStringLiteral("cannot write the workbook"));
     for (const auto& [name, bytes] : parts) {
         zip_source_t* source = zip_source_buffer(archive, bytes.constData(), zip_uint64_t(bytes.size()), 0);
         const zip_int64_t index =
@@ -680,27 +723,15 @@ bool XlsxTemplate::save_filled(const QString& target, int first_row, const QVect
         if (index < 0) {
             if (source)
                 zip_source_free(source);
-            ok = false;
-            break;
+            return abandon(archive, QStringLiteral("cannot write the workbook"));
         }
         // The fastest deflate level: a sheet of many thousand rows compresses well at any level.
         zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 1);
     }
-    if (!ok) {
-        zip_discard(archive);
-        set_error(error, QStringLiteral("cannot write the workbook"));
-        return false;
-    }
     // The buffers above stay alive until the archive is closed.
-    if (zip_close(archive) != 0) {
-        zip_discard(archive);
-        set_error(error, QStringLiteral("cannot write the workbook"));
-        return false;
-    }
-    if (!replace_file(temporary.fileName(), target)) {
-        set_error(error, QStringLiteral("cannot replace the target"));
-        return false;
-    }
-    temporary.setAutoRemove(false);
-    return true;
+    if (zip_close(archive) != 0)
+        return abandon(archive, QStringLiteral("cannot write the workbook"));
+    if (!xlsx_archive_readable(temporary))
+        return abandon(nullptr, QStringLiteral("the written workbook does not read back"));
+    return commit_temporary_file(temporary, target, error);
 }

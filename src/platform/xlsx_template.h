@@ -7,12 +7,19 @@
 #include <QStringList>
 #include <QVector>
 
+// Bounds of a template's parts, counted in unpacked bytes as they are read (the program's own layout is
+// about 1 MiB): a template past them is refused rather than read into memory.
+inline constexpr qint64 xlsx_template_max_part_size = qint64(64) << 20;
+inline constexpr qint64 xlsx_template_max_total_size = qint64(128) << 20;
+inline constexpr int xlsx_template_max_parts = 1000;
+
 // A workbook (.xlsx) used as a template: its parts are read once, its first worksheet is found through
 // the package relationships and workbook.xml, and copies of it are written with rows of text filled in.
 // The template file itself is only ever read.
 class XlsxTemplate {
 public:
-    // Reads the workbook at `path`; false when it is no readable workbook with a first worksheet.
+    // Reads the workbook at `path`; false when it is no readable workbook with its content types and a
+    // first worksheet, or when it is past the bounds above.
     bool load(const QString& path, QString* error = nullptr);
 
     // Writes a copy of the workbook to `target` whose first sheet has exactly `row_count` rows: the
@@ -20,8 +27,8 @@ public:
     // in column 0, 1, ... as an inline string that keeps the style of the template cell it fills. Rows past
     // the template's last row take that row's styles and height; template rows from `row_count` on are
     // dropped with the merges that reach into them. The workbook's calculation chain is dropped. The copy
-    // is written to a temporary file in the target's folder and renamed over `target`; on failure nothing
-    // is left behind.
+    // is written to a temporary file beside `target`, read back as an archive and committed over `target`
+    // (a new file gets the usual mode, a replaced one keeps its mode); on failure nothing is left behind.
     bool save_filled(const QString& target, int first_row, const QVector<QStringList>& rows, int row_count,
                      QString* error = nullptr) const;
 

@@ -127,7 +127,11 @@ void RegistrationTypeWindow::propose_new_type()
     name_box_->clear();
     record_id_box_->clear();
     context_.state.max_registration_number = read_max_registration_number(database_);
-    number_box_->setText(proposed_registration_number(context_.state.max_registration_number));
+    const std::optional<QString> proposed = new_registration_number(database_, context_.state.max_registration_number);
+    if (proposed)
+        number_box_->setText(*proposed);
+    else
+        context_.services.messages->show(this, no_registration_number_left);
     number_box_->setFocus();
 }
 

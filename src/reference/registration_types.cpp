@@ -4,6 +4,7 @@
 #include "store/database.h"
 #include "store/money.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -14,6 +15,13 @@ const QString incomplete_new_text = QStringLiteral("输入不完整，请核对�
 QVariant id_parameter(const QString& record_id)
 {
     return record_id;
+}
+
+// Whether a type has this number; a failed query counts as taken.
+bool registration_number_taken(Database& database, int number)
+{
+    const auto result = database.query(QStringLiteral("select count(*) from 注册类型表 where 编号 = ?"), {number});
+    return !result || result->empty() || result->integer(0, 0) > 0;
 }
 
 } // namespace
@@ -38,9 +46,24 @@ int read_max_registration_number(Database& database)
     if (!result || result->empty())
         return 0;
     const double highest = text_to_number(result->text(0, 0));
-    if (!std::isfinite(highest) || std::fabs(highest) > 2147483647.0)
+    if (!std::isfinite(highest))
         return 0;
-    return int(std::trunc(highest));
+    return int(std::clamp(std::trunc(highest), -2147483648.0, 2147483647.0));
+}
+
+std::optional<QString> new_registration_number(Database& database, int highest)
+{
+    if (highest < highest_registration_number)
+        return proposed_registration_number(highest);
+    // 1 when it is free, else the lowest number just above a taken one that is free itself.
+    const auto result = database.query(
+        QStringLiteral("select min(n) from (select 1 as n where not exists (select 1 from 注册类型表 where 编号 = 1) "
+                       "union all select 编号 + 1 from 注册类型表 where 编号 >= 1 and 编号 < ? "
+                       "and 编号 + 1 not in (select 编号 from 注册类型表 where 编号 is not null))"),
+        {highest_registration_number});
+    if (!result || result->empty() || result->text(0, 0).isEmpty())
+        return std::nullopt;
+    return proposed_registration_number(result->integer(0, 0) - 1);
 }
 
 QString proposed_registration_number(int highest)
@@ -74,8 +97,10 @@ RegistrationSaveOutcome save_registration_type(Database& database, const Registr
         return outcome;
     }
     const int n = number.value_or(0);
+    const bool unused_after_new = number && boxes.record_id.trimmed().isEmpty()
+                                  && !registration_number_taken(database, n);
 
-    if (double(n) - double(highest) > 1e-7) {
+    if (double(n) - double(highest) > 1e-7 || unused_after_new) {
         // A new type.
         if (incomplete) {
             outcome.message = {incomplete_new_text};

@@ -23,12 +23,25 @@ struct RegistrationTypeRow {
 // Every type ordered by 编号; empty when the query fails.
 QVector<RegistrationTypeRow> read_registration_types(Database& database);
 
-// The highest 编号, cut to its integer part; 0 for an empty table or a failed read.
+// The highest 编号 a type can have: a 编号 is typed with at most 9 digits.
+inline constexpr int highest_registration_number = 999999999;
+
+// The highest 编号, cut to its integer part and kept within the 32-bit range; 0 for an empty table or a
+// failed read.
 int read_max_registration_number(Database& database);
 
 // The number proposed for a new type after the highest `highest`: highest + 1 with leading zeros to at
 // least three digits (0 gives "001", 9 "010", 99 "100", 100 "101").
 QString proposed_registration_number(int highest);
+
+// The message of 新增 when every number of at most 9 digits is taken.
+inline const QString no_registration_number_left = QStringLiteral("编号已用完，不能再新增注册类型！");
+
+// The number 新增 proposes, `highest` being the maximum just read: after the highest as
+// proposed_registration_number gives it while that stays within 9 digits; once the highest is
+// 999999999, the lowest number from 1 that no type has, written the same way. No value when no number is
+// left (or the table cannot be read).
+std::optional<QString> new_registration_number(Database& database, int highest);
 
 // A 编号 as typed: trimmed, 1 to 9 ASCII digits; no value for anything else.
 std::optional<int> registration_number(const QString& text);
@@ -51,8 +64,9 @@ struct RegistrationSaveOutcome {
 };
 
 // 保存修改注册类型: a number above `highest` (the maximum just read) inserts a new type (its name trimmed,
-// in use); any other number updates the row of record_id (its name as typed). A number box that is not
-// blank must hold a whole number; blank boxes are refused as incomplete.
+// in use), and so does, with an empty record_id (after 新增), a number that no type has, such as one
+// proposed below the highest; any other number updates the row of record_id (its name as typed). A
+// number box that is not blank must hold a whole number; blank boxes are refused as incomplete.
 RegistrationSaveOutcome save_registration_type(Database& database, const RegistrationBoxes& boxes, int highest);
 
 // 保存是否使用状态: stores the number, name and in-use flag of every grid row on the row of its ID, in one

@@ -235,6 +235,9 @@ TaxItemAddDialog::TaxItemAddDialog(AppContext& context, std::function<void()> it
     state_box_->setCurrentIndex(-1);
     QPushButton* save_button = named_button(QStringLiteral("客户保存"), QStringLiteral("保存"), this);
     QPushButton* exit_button = named_button(QStringLiteral("删除按钮"), QStringLiteral("退出"), this);
+    // Enter walks the boxes to 保存, the default button, and presses it there; on 退出 it presses 退出.
+    save_button->setDefault(true);
+    exit_button->setAutoDefault(true);
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("税种代码:"), tax_code_box_);

@@ -2,8 +2,7 @@
 
 #include "reference/row_updates.h"
 #include "store/database.h"
-
-#include <cmath>
+#include "store/money.h"
 
 namespace {
 
@@ -27,16 +26,10 @@ std::optional<QVector<TaxItemRecord>> read_items(Database& database, const QStri
     return items;
 }
 
-std::optional<double> rate_number(const QString& text)
+// The rate as stored: the typed number in plain ASCII digits, which the store's number check takes.
+QVariant stored_rate(const QString& text)
 {
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
-        return std::nullopt;
-    bool ok = false;
-    const double number = trimmed.toDouble(&ok);
-    if (!ok || !std::isfinite(number))
-        return std::nullopt;
-    return number;
+    return plain_typed_number(text).value_or(text);
 }
 
 } // namespace
@@ -76,7 +69,7 @@ std::optional<QVector<TaxItemRecord>> find_tax_items(Database& database, const Q
         return std::nullopt;
     const QString column = tax_item_find_fields().at(index);
     if (column == rate_field) {
-        const std::optional<double> number = rate_number(keyword);
+        const std::optional<double> number = read_amount(keyword);
         if (!number)
             return QVector<TaxItemRecord>();
         return read_items(database,
@@ -92,7 +85,9 @@ std::optional<QVector<TaxItemRecord>> find_tax_items(Database& database, const Q
 
 bool is_rate_number(const QString& text)
 {
-    return rate_number(text).has_value();
+    // The rule the certificate reads its rate cells with, so every rate the table takes reaches a
+    // certificate as the same number.
+    return read_amount(text).has_value();
 }
 
 std::optional<QString> check_new_tax_item(const NewTaxItem& item)
@@ -101,6 +96,8 @@ std::optional<QString> check_new_tax_item(const NewTaxItem& item)
         return QStringLiteral("请在状态项中选择使用或停用状态！");
     if (item.item_code.trimmed().isEmpty() || item.rate.trimmed().isEmpty())
         return QStringLiteral("添加数据输入不完整，请核对！");
+    if (!is_rate_number(item.rate))
+        return QStringLiteral("税率必须是数字！");
     return std::nullopt;
 }
 
@@ -109,7 +106,7 @@ bool insert_tax_item(Database& database, const NewTaxItem& item)
     return database.execute(
         QStringLiteral("insert into 税种品目税率表 (税种代码, 税种名称, 品目代码, 品目名称, 税率, 状态) "
                        "values (?, ?, ?, ?, ?, ?)"),
-        {item.tax_code, item.tax_name.trimmed(), item.item_code.trimmed(), item.item_name, item.rate,
+        {item.tax_code, item.tax_name.trimmed(), item.item_code.trimmed(), item.item_name, stored_rate(item.rate),
          item.state_choice == QStringLiteral("使用") ? QStringLiteral("1") : QStringLiteral("0")});
 }
 
@@ -120,7 +117,7 @@ int save_tax_items(Database& database, const QVector<TaxItemRecord>& rows)
     for (const TaxItemRecord& row : rows) {
         updates.append({QStringLiteral("update 税种品目税率表 set 状态 = ?, 税种代码 = ?, 税种名称 = ?, 品目代码 = ?, "
                                        "品目名称 = ?, 税率 = ?, 类别 = ?, tf_01 = ? where ID = ?"),
-                        {row.state, row.tax_code, row.tax_name, row.item_code, row.item_name, row.rate,
+                        {row.state, row.tax_code, row.tax_name, row.item_code, row.item_name, stored_rate(row.rate),
                          row.category, row.tf_01, row.id},
                         is_rate_number(row.rate)});
     }

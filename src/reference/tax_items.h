@@ -45,7 +45,9 @@ std::optional<QVector<TaxItemRecord>> read_tax_item_listing(Database& database, 
 std::optional<QVector<TaxItemRecord>> find_tax_items(Database& database, const QString& field,
                                                      const QString& keyword);
 
-// Whether a rate text can be stored: a finite number after trimming (an empty text is none).
+// Whether a rate text can be stored: a number by the number rule that the certificate reads its rate
+// cells with ("0.05", "1,000", full-width digits; not "5E-2", "1e308" or 16 significant digits).
+// An empty text is none.
 bool is_rate_number(const QString& text);
 
 // The boxes of the add dialog.
@@ -58,14 +60,17 @@ struct NewTaxItem {
     QString state_choice; // 状态框: "使用" or "停用"
 };
 
-// The checks of the add in their order; the refusal's text, or nothing when the item may be inserted.
+// The checks of the add in their order (the state, the required boxes, then a rate that is no number:
+// "税率必须是数字！"); the refusal's text, or nothing when the item may be inserted.
 std::optional<QString> check_new_tax_item(const NewTaxItem& item);
-// Inserts the item: 税种名称 and 品目代码 trimmed, the others as typed, 状态 "1" for 使用 and "0" for 停用;
-// 类别 and tf_01 stay empty. False when the store refuses it (a rate that is no number).
+// Inserts the item: 税种名称 and 品目代码 trimmed, the others as typed but the rate in plain ASCII digits
+// (blanks and "," removed, full-width forms made ASCII), 状态 "1" for 使用 and "0" for 停用; 类别 and
+// tf_01 stay empty. False when the store refuses it (a rate that is no number).
 bool insert_tax_item(Database& database, const NewTaxItem& item);
 
-// Save all: every grid row written onto the row of its ID in one transaction (state "1" or "0"). A row
-// whose rate is no number, or whose update fails or changes no row, fails alone. Answers the number of
+// Save all: every grid row written onto the row of its ID in one transaction (state "1" or "0"; the rate
+// as the insert writes it). A row whose rate is no number, or whose update fails or changes no row,
+// fails alone. Answers the number of
 // failed rows.
 int save_tax_items(Database& database, const QVector<TaxItemRecord>& rows);
 

@@ -59,7 +59,10 @@ QStringList taxpayer_list_row(const ResultSet& rows, int row)
             cells << (rows.text(row, column) == QLatin1String("1") ? QStringLiteral("打印") : QString());
             break;
         case taxpayer_list::turnover: {
-            const double turnover = text_to_number(rows.text(row, column));
+            // A REAL is taken as stored: its text form may be in exponent notation.
+            const QVariant value = rows.value(row, column);
+            const double turnover = value.typeId() == QMetaType::Double ? value.toDouble()
+                                                                        : amount_cell_number(rows.text(row, column));
             cells << (is_zero_amount(turnover) ? QString() : money_text(turnover));
             break;
         }

@@ -13,10 +13,25 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 // The construction of the register: the list, the edit boxes in 分组框1, the search group and the
 // buttons. What they do lives in taxpayer_register_window.cpp.
+
+namespace {
+
+// The width a push button needs to show its caption whole: the caption, the style's margins on both
+// sides and its frame.
+int caption_width(const QPushButton* button)
+{
+    const QStyle* style = button->style();
+    return button->fontMetrics().horizontalAdvance(button->text())
+           + 2 * (style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button)
+                  + style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button));
+}
+
+} // namespace
 
 void TaxpayerRegisterWindow::build()
 {
@@ -123,8 +138,11 @@ void TaxpayerRegisterWindow::build()
     layout->addLayout(lower);
 
     auto* buttons = new QHBoxLayout;
+    // Eleven buttons share the row: each may shrink to its caption, but never below it, so that the long
+    // caption 是否为常用纳税人设置 shows whole while the short ones give up their spare width.
     auto add_button = [&](const QString& name, const QString& caption) {
         QPushButton* button = named_button(name, caption, this);
+        button->setMinimumWidth(caption_width(button));
         buttons->addWidget(button);
         return button;
     };

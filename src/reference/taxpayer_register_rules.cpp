@@ -2,6 +2,7 @@
 
 #include "reference/taxpayer_store.h"
 #include "store/database.h"
+#include "store/money.h"
 
 namespace {
 
@@ -17,6 +18,17 @@ RegisterMessage delete_failed()
 
 } // namespace
 
+std::optional<RegisterMessage> amount_box_refusal(const TaxpayerEntry& entry)
+{
+    const std::pair<const QString*, const char16_t*> boxes[] = {
+        {&entry.rent, u"租金"}, {&entry.property_value, u"原产值"}, {&entry.turnover, u"营业额"}};
+    for (const auto& [text, label] : boxes) {
+        if (!text->trimmed().isEmpty() && !read_amount(*text))
+            return RegisterMessage{QString::fromUtf16(label) + QStringLiteral("必须是数字！"), MessageIcon::None, QString()};
+    }
+    return std::nullopt;
+}
+
 TaxpayerSaveOutcome save_taxpayer(Database& own_connection, Database& window_database, const TaxpayerEntry& entry,
                                   const QString& record_number)
 {
@@ -24,6 +36,10 @@ TaxpayerSaveOutcome save_taxpayer(Database& own_connection, Database& window_dat
     // A code of blanks only is no code.
     if (entry.code.trimmed().isEmpty()) {
         outcome.message = {QStringLiteral("纳税人代码不能为空！"), MessageIcon::None, QString()};
+        return outcome;
+    }
+    if (const std::optional<RegisterMessage> refusal = amount_box_refusal(entry)) {
+        outcome.message = *refusal;
         return outcome;
     }
     const QString code = entry.code.trimmed();

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class Database;
 
@@ -19,7 +20,7 @@ struct RegisterMessage {
 // The outcome of 保 存.
 struct TaxpayerSaveOutcome {
     enum Kind {
-        Refused,       // blank code: nothing asked of the store
+        Refused,       // blank code or an amount box without a number: nothing asked of the store
         CodeTestFailed,
         Inserted,
         InsertFailed,
@@ -31,9 +32,15 @@ struct TaxpayerSaveOutcome {
     RegisterMessage message;
 };
 
-// Saves the boxes. The code test runs on `own_connection`: a code not yet registered is inserted, a
-// registered one updates the row whose ID is the number in `record_number` (only when that row holds the
-// code). Inserts and updates run on `window_database`.
+// The refusal of an amount box (租金, 原产值, 营业额) that is neither empty nor a number by the number rule
+// of every other box ("1,234.50" and full-width digits are numbers, "1e5" and 16 significant digits are
+// not); the message names the box. Nothing when every amount box may be stored.
+std::optional<RegisterMessage> amount_box_refusal(const TaxpayerEntry& entry);
+
+// Saves the boxes, after the checks of the code and of the amount boxes. The code test runs on
+// `own_connection`: a code not yet registered is inserted, a registered one updates the row whose ID is
+// the number in `record_number` (only when that row holds the code). Inserts and updates run on
+// `window_database`.
 TaxpayerSaveOutcome save_taxpayer(Database& own_connection, Database& window_database, const TaxpayerEntry& entry,
                                   const QString& record_number);
 

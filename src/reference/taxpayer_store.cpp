@@ -20,7 +20,7 @@ QVariantList shared_values(const TaxpayerEntry& entry)
             entry.house_structure, entry.area,          entry.lessor,
             entry.lessee,         entry.house_nature,   entry.phone,
             entry.shop,           date_value(entry.registered), date_value(entry.valid_from),
-            date_value(entry.valid_to), text_to_number(entry.turnover)};
+            date_value(entry.valid_to), amount_cell_number(entry.turnover)};
 }
 
 const QStringList shared_columns{
@@ -146,5 +146,5 @@ std::optional<QStringList> registration_types_in_use(Database& database)
 
 QString number_text(const QString& text)
 {
-    return QString::number(text_to_number(text), 'g', 15);
+    return shortest_number_text(amount_cell_number(text));
 }

@@ -34,8 +34,9 @@ std::optional<int> count_taxpayers_with_code(Database& database, const QString& 
 int proposed_record_number(Database& database);
 
 // Inserts a frequent taxpayer: the code trimmed, the other texts as typed, 状态 '1', the dates (NULL for
-// an empty box), tf_03 and tf_04 as the text of their number, 营业额 as its number. Answers the new row's
-// ID, or nothing when the insert fails.
+// an empty box), tf_03 and tf_04 as the text of their number, 营业额 as its number (each number read by
+// the number rule; the caller has refused boxes that hold no number). Answers the new row's ID, or
+// nothing when the insert fails.
 std::optional<qint64> insert_taxpayer(Database& database, const TaxpayerEntry& entry);
 
 // Updates the row `id` with the entry's values (状态 untouched, tf_03 and tf_04 as typed), only when that
@@ -53,5 +54,6 @@ bool delete_taxpayer(Database& database, const QString& id_text);
 // The registration types in use (注册类型表 状态 '1') in the store's order; no value when the query fails.
 std::optional<QStringList> registration_types_in_use(Database& database);
 
-// The number of a text written as a text: "" gives "0", "12.50" gives "12.5".
+// The number of a text (by the number rule) written as plain digits: "" gives "0", "12.50" gives "12.5",
+// "1,000" gives "1000".
 QString number_text(const QString& text);

@@ -1,9 +1,12 @@
 #include "store/database.h"
 
+#include "store/database_key.h"
 #include "store/indexes.h"
 
+#include <QFile>
 #include <QFileInfo>
 
+#include <openssl/crypto.h>
 #include <sqlcipher/sqlite3.h>
 
 #include <cmath>
@@ -90,6 +93,35 @@ int bind_value(sqlite3_stmt* statement, int index, const QVariant& value)
     }
 }
 
+// SQLCipher's raw-key form x'<hex>': the key is used as it is, without a derivation.
+QByteArray raw_key_text(const QByteArray& key)
+{
+    static const char digits[] = "0123456789abcdef";
+    QByteArray text(key.size() * 2 + 3, '\0');
+    text[0] = 'x';
+    text[1] = '\'';
+    for (qsizetype i = 0; i < key.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(key[i]);
+        text[2 + 2 * i] = digits[byte >> 4];
+        text[3 + 2 * i] = digits[byte & 0x0f];
+    }
+    text[text.size() - 1] = '\'';
+    return text;
+}
+
+// The salt at the start of a database file (shorter in a file too short to be a database); no value, and
+// the reason in `error`, when the file cannot be read.
+std::optional<QByteArray> read_salt(const QString& file, QString* error = nullptr)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = in.errorString();
+        return std::nullopt;
+    }
+    return in.read(database_salt_size);
+}
+
 } // namespace
 
 int ResultSet::column_index(const QString& name) const
@@ -154,7 +186,7 @@ Database::~Database()
     close();
 }
 
-bool Database::open_handle(const QString& file, const QByteArray& password, int flags)
+bool Database::open_handle(const QString& file, const QByteArray& key, int flags)
 {
     close();
     last_error_.clear();
@@ -164,7 +196,7 @@ bool Database::open_handle(const QString& file, const QByteArray& password, int 
         sqlite3_close(handle);
         return false;
     }
-    if (sqlite3_key(handle, password.constData(), int(password.size())) != SQLITE_OK) {
+    if (sqlite3_key(handle, key.constData(), int(key.size())) != SQLITE_OK) {
         last_error_ = QStringLiteral("cannot key the database");
         sqlite3_close(handle);
         return false;
@@ -180,26 +212,58 @@ bool Database::open_handle(const QString& file, const QByteArray& password, int 
     return true;
 }
 
+bool Database::fail_open(OpenFailure failure, const QString& error)
+{
+    close();
+    last_error_ = error;
+    open_failure_ = failure;
+    return false;
+}
+
 bool Database::open(const QString& file, const QByteArray& password)
 {
-    // A zero-length file accepts any key, and SQLite would create a missing one: both are refused here.
+    close();
+    open_failure_ = OpenFailure::None;
+    // SQLite would create a missing file, and a zero-length file accepts any key: both are refused here.
     const QFileInfo info(file);
-    if (!info.isFile() || info.size() == 0) {
-        close();
-        last_error_ = QStringLiteral("no database file");
-        return false;
+    if (!info.exists())
+        return fail_open(OpenFailure::Missing, QStringLiteral("no database file"));
+    if (!info.isFile())
+        return fail_open(OpenFailure::CannotOpen, QStringLiteral("not a file"));
+    if (info.size() == 0)
+        return fail_open(OpenFailure::NotReadable, QStringLiteral("empty database file"));
+
+    // The key is derived from the password and the salt at the start of the file once per run; the
+    // handle is keyed with the derived key, so SQLCipher derives nothing itself. An empty password keys
+    // nothing, as before.
+    QByteArray key = password;
+    if (!password.isEmpty()) {
+        QString error;
+        const auto salt = read_salt(file, &error);
+        if (!salt)
+            return fail_open(OpenFailure::CannotOpen, error);
+        const QByteArray derived = database_key(*salt, password);
+        if (derived.isEmpty())
+            return fail_open(OpenFailure::NotReadable, QStringLiteral("not an encrypted database"));
+        key = raw_key_text(derived);
     }
-    if (!open_handle(file, password, SQLITE_OPEN_READWRITE))
-        return false;
+    const bool opened = open_handle(file, key, SQLITE_OPEN_READWRITE);
+    if (!password.isEmpty())
+        OPENSSL_cleanse(key.data(), size_t(key.size()));
+    if (!opened)
+        return fail_open(OpenFailure::CannotOpen, last_error_);
+    // SQLite opens the file read-only when it cannot open it for writing, without an error; such a handle
+    // would fail every change, so it is refused.
+    if (sqlite3_db_readonly(handle_, "main") == 1)
+        return fail_open(OpenFailure::ReadOnly, QStringLiteral("the database file can only be opened for reading"));
     // A wrong key or a damaged file shows only at the first read; the probe makes it a failed open. The
     // cipher check keeps a plain SQLite build from ever being used by mistake.
     const auto cipher = query(QStringLiteral("PRAGMA cipher_version"));
     const auto probe = query(QStringLiteral("SELECT count(*) FROM sqlite_master"));
     if (!cipher || cipher->empty() || !probe || !execute(QStringLiteral("PRAGMA journal_mode=DELETE"))) {
         const QString error = last_error_;
-        close();
-        last_error_ = error.isEmpty() ? QStringLiteral("not an encrypted database") : error;
-        return false;
+        return fail_open(OpenFailure::NotReadable,
+                         error.isEmpty() ? QStringLiteral("not an encrypted database") : error);
     }
     add_missing_indexes();
     return true;
@@ -406,6 +470,13 @@ QStringList Database::table_columns(const QString& table)
             names << info->text(row, QStringLiteral("name"));
     }
     return names;
+}
+
+void prepare_database_key(const QString& file, const QByteArray& password)
+{
+    const auto salt = read_salt(file);
+    if (!password.isEmpty() && salt && salt->size() == database_salt_size)
+        database_key(*salt, password);
 }
 
 QString contains_pattern(const QString& text)

@@ -46,12 +46,24 @@ public:
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
-    // Opens an existing file read-write and keys it with the password. A missing file, an empty file, a
-    // wrong password or a damaged file make the open fail; nothing is created. A database installed
-    // before the indexes of schema_indexes() (store/indexes.h) gets the missing ones here; no stored
-    // value changes, and an index that cannot be added never fails the open. Every handle's page cache
-    // holds up to 64 MiB.
+    // Why the last open failed.
+    enum class OpenFailure {
+        None,
+        Missing,     // there is no file of that name
+        NotReadable, // the file cannot be read as a database with the password: wrong password or damaged
+        ReadOnly,    // the file could be opened for reading only, so every change would fail
+        CannotOpen,  // the file cannot be opened at all (no permission to read it, a folder of that name)
+    };
+
+    // Opens an existing file read-write and keys it with the key derived from the password and the
+    // file's salt (store/database_key.h: derived once per run, so later handles cost no derivation). A
+    // missing file, an empty file, a wrong password, a damaged file or a file that can only be opened
+    // for reading make the open fail (open_failure() tells which); nothing is created. A database
+    // installed before the indexes of schema_indexes() (store/indexes.h) gets the missing ones here; no
+    // stored value changes, and an index that cannot be added never fails the open. Every handle's page
+    // cache holds up to 64 MiB.
     bool open(const QString& file, const QByteArray& password);
+    OpenFailure open_failure() const { return open_failure_; }
     // Creates a new, empty encrypted file (used by the builder of the initial database). Fails when the
     // file exists already.
     bool create(const QString& file, const QByteArray& password);
@@ -98,7 +110,9 @@ public:
 private:
     // Adds the indexes that the open database lacks; answers how many were added.
     int add_missing_indexes();
-    bool open_handle(const QString& file, const QByteArray& password, int flags);
+    // Opens the file and keys it with `key`: the password itself, or SQLCipher's raw-key form.
+    bool open_handle(const QString& file, const QByteArray& key, int flags);
+    bool fail_open(OpenFailure failure, const QString& error);
     bool injected_failure(const QString& sql);
     // Reads the current row of a statement that has `columns` columns.
     using RowReader = std::function<void(sqlite3_stmt* statement, int columns)>;
@@ -109,9 +123,15 @@ private:
     QString file_;
     QString last_error_;
     int changed_rows_ = 0;
+    OpenFailure open_failure_ = OpenFailure::None;
     std::function<bool(const QString&)> failure_injector_;
     std::function<void(const QString&, const QVariantList&)> statement_recorder_;
 };
+
+// Derives the key of a database file ahead of its first open, so that the open finds it ready; the
+// program's start derives it while its windows are built. Safe to call from another thread; a file that
+// cannot be read is left for the open to report.
+void prepare_database_key(const QString& file, const QByteArray& password);
 
 // The LIKE pattern, for a test written "LIKE ? ESCAPE '\'", that finds `text` literally anywhere in a
 // value: "%" + text + "%" with the escape character "\", "%" and "_" of the text escaped by "\".

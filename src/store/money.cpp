@@ -258,16 +258,46 @@ double text_to_number(const QString& text)
     return read_number(text).value_or(0.0);
 }
 
-std::optional<double> read_amount(const QString& text)
+namespace {
+
+// The text in ASCII forms without any "," or "，".
+QString without_separators(const QString& text)
 {
     QString plain = ascii_number_text(text);
     plain.remove(u',');
-    return read_number(plain);
+    return plain;
+}
+
+} // namespace
+
+std::optional<double> read_amount(const QString& text)
+{
+    return read_number(without_separators(text));
 }
 
 double amount_cell_number(const QString& text)
 {
     return read_amount(text).value_or(0.0);
+}
+
+std::optional<QString> plain_typed_number(const QString& text)
+{
+    const QString plain = without_separators(text).trimmed();
+    if (!read_number(plain))
+        return std::nullopt;
+    return plain;
+}
+
+QString shortest_number_text(double value)
+{
+    if (!std::isfinite(value) || value == 0.0)
+        return QStringLiteral("0");
+    std::array<char, 400> buffer{};
+    const auto written =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
+    if (written.ec != std::errc())
+        return QStringLiteral("0");
+    return QString::fromLatin1(buffer.data(), written.ptr - buffer.data());
 }
 
 bool is_zero_amount(double value)
@@ -293,6 +323,8 @@ QString grouped_money_text(double value)
 QString capital_money_text(double value)
 {
     const RoundedDecimal rounded = round_decimal(value, 2);
+    if (rounded.integer_digits.size() > 16)
+        return QString();
     const bool has_yuan = !all_zero(rounded.integer_digits);
     const char jiao = rounded.fraction_digits[0];
     const char fen = rounded.fraction_digits[1];

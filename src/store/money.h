@@ -23,12 +23,22 @@ double text_to_number(const QString& text);
 // As text_to_number, but no value where text_to_number gives 0 for a text that is no number.
 std::optional<double> read_number(const QString& text);
 
-// The number of an amount typed by the operator or held in a grid cell: every "," (and full-width "，")
-// is removed first, then the rest is read as text_to_number does ("1,234.5" gives 1234.5).
+// The number rule of every box and cell the operator types a number into (amounts, rates, quantities,
+// the amount boxes of the registers): every "," (and full-width "，") is removed first, then the rest is
+// read as text_to_number does ("1,234.5" gives 1234.5; "1e5" and 16 significant digits are no number).
 double amount_cell_number(const QString& text);
 
 // As amount_cell_number, but no value for a text that is no number.
 std::optional<double> read_amount(const QString& text);
+
+// The typed number as the number rule reads it, in plain ASCII: blanks at both ends and every "," removed,
+// full-width forms made ASCII, the digits and the point as typed ("１,０００.50" gives "1000.50"). No value
+// when the rule reads no number. The text reads back as the same number everywhere, and the store takes it.
+std::optional<QString> plain_typed_number(const QString& text);
+
+// The shortest plain decimal text that reads back as `value`: no exponent, no separators, no trailing
+// zeros, never "-0": 8.5 gives "8.5", 1e-5 "0.00001", 1e14 "100000000000000"; a non-finite value gives "0".
+QString shortest_number_text(double value);
 
 // The text with the full-width digits, "＋", "－", "，", "．" and the ideographic full stop "。" replaced by
 // their ASCII forms; every other character is kept.
@@ -51,6 +61,8 @@ QString grouped_money_text(double value);
 // The amount, rounded to the fen as money_text rounds it, in Chinese capital money characters as
 // written on bank and tax forms; see money.cpp for the rules on units and zeros.
 // 0 gives "零元整", 2100 gives "贰仟壹佰元整", 1000.05 gives "壹仟元零伍分", -5 gives "负伍元整".
+// The standard wording ends at 仟万亿: an amount of 1e16 yuan or more (which would repeat 亿) gives "".
+// No amount that the number rule holds comes near it.
 QString capital_money_text(double value);
 
 // "yyyy-MM-dd"; an invalid date gives "".

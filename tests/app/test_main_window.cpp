@@ -1,6 +1,8 @@
 // The main window: the start-up with and without a connection, the places of every function and their
 // enabled states, status-bar panes, the navigation panel, the ways out, and the re-login.
 
+#include "backup_helpers.h"
+#include "fault_injection.h"
 #include "fixture.h"
 #include "login_helpers.h"
 #include "modal_driver.h"
@@ -8,8 +10,11 @@
 #include "app/about_box.h"
 #include "app/main_window.h"
 #include "app/navigation_panel.h"
+#include "maintenance/backup_restore.h"
 #include "operators/login_dialog.h"
 #include "reference/collecting_unit_dialog.h"
+#include "store/database_key.h"
+#include "store/initial_database.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -17,6 +22,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QFile>
 #include <QGridLayout>
@@ -92,9 +98,48 @@ const QList<Function> wired_functions{Function::RegistrationTypes, Function::Tax
                                       Function::About,          Function::Help,           Function::Version,
                                       Function::BasicSettings,  Function::Exit,
                                       Function::PrintPositions};
-const QList<Function> functions_without_data{Function::ShowNavigation, Function::HideNavigation, Function::About,
-                                             Function::Help,           Function::Version,        Function::BasicSettings,
-                                             Function::Exit};
+// What a run whose database did not open may still use: the restore, which puts a working database back,
+// and what reaches no data.
+const QList<Function> functions_without_connection{Function::Restore,       Function::ShowNavigation,
+                                                   Function::HideNavigation, Function::About,
+                                                   Function::Help,           Function::Version,
+                                                   Function::BasicSettings,  Function::Exit};
+
+// Spoils the database file of a test program: "missing", "key" (a wrong database password), "empty"
+// (zero length) or "damaged" (4 KiB of random bytes in the middle of the file).
+bool spoil_database(TestProgram& program, const QString& fault)
+{
+    const QString file = program.context->paths.database_file();
+    if (fault == QStringLiteral("missing"))
+        return QFile::remove(file);
+    if (fault == QStringLiteral("key")) {
+        program.context->database_password = "wrong key";
+        return true;
+    }
+    QFile out(file);
+    if (!out.open(QIODevice::ReadWrite))
+        return false;
+    if (fault == QStringLiteral("empty"))
+        return out.resize(0);
+    QByteArray noise(4096, '\0');
+    QRandomGenerator generator(2026);
+    for (char& byte : noise)
+        byte = char(generator.bounded(256));
+    return out.seek(out.size() / 2) && out.write(noise) == noise.size();
+}
+
+// Drives the backup or restore dialog that opens next as an operator would: browse, start, close.
+void drive_archive_dialog(const QString& start_caption)
+{
+    QTimer::singleShot(0, qApp, [start_caption] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        dialog->findChild<QPushButton*>(QStringLiteral("浏览"))->click();
+        dialog->findChild<QPushButton*>(start_caption)->click();
+        dialog->reject();
+    });
+}
 
 } // namespace
 
@@ -167,6 +212,32 @@ private slots:
         QVERIFY(previous->geometry().right() > bar->width() - 40);
     }
 
+    void start_up_derives_the_database_key_once()
+    {
+        // A database of its own, so that no earlier test has derived its key yet.
+        TestProgram program;
+        QVERIFY(program.valid());
+        const QString file = program.context->paths.database_file();
+        QVERIFY(QFile::remove(file));
+        QString error;
+        QVERIFY2(build_initial_database(QStringLiteral(VELMORA_SQL_FOLDER), file, TestProgram::password,
+                                        QString::fromLatin1(TestProgram::operator_password), &error),
+                 qPrintable(error));
+        const int before = database_key_derivations();
+        // The shared connection, the login's handle and load_unit_info's handle share one key; so does the
+        // handle of every window opened later.
+        const auto window = start_logged_in(program);
+        QVERIFY(window->connected());
+        QCOMPARE(program.context->state.unit_name, QStringLiteral("示范二手车交易市场"));
+        QCOMPARE(database_key_derivations(), before + 1);
+        QString opened;
+        close_next_modal(&opened);
+        const ModalGuard guard(3000);
+        window->menu_action(Function::Operators)->trigger();
+        QCOMPARE(opened, QStringLiteral("UserManagementDialog"));
+        QCOMPARE(database_key_derivations(), before + 1);
+    }
+
     void what_is_done_before_the_login()
     {
         TestProgram program;
@@ -202,33 +273,32 @@ private slots:
 
     void start_up_without_a_connection_data()
     {
+        const QString unreadable = QStringLiteral("数据库文件无法用设定的密码读取（密码错误或文件已损坏）：");
         QTest::addColumn<QString>("fault");
-        QTest::newRow("missing database") << "missing";
-        QTest::newRow("wrong key") << "key";
-        QTest::newRow("empty file") << "empty";
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing database") << "missing" << QStringLiteral("数据库文件不存在：");
+        QTest::newRow("wrong key") << "key" << unreadable;
+        QTest::newRow("empty file") << "empty" << unreadable;
+        QTest::newRow("damaged file") << "damaged" << unreadable;
     }
 
     void start_up_without_a_connection()
     {
         QFETCH(QString, fault);
+        QFETCH(QString, reason);
         TestProgram program;
         QVERIFY(program.valid());
-        const QString file = program.context->paths.database_file();
-        if (fault == QStringLiteral("missing")) {
-            QVERIFY(QFile::remove(file));
-        } else if (fault == QStringLiteral("key")) {
-            program.context->database_password = "wrong key";
-        } else {
-            QFile empty(file);
-            QVERIFY(empty.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        }
+        QVERIFY(spoil_database(program, fault));
         LoginDriver login([](LoginDialog& dialog) { dialog.done(QDialog::Rejected); });
         MainWindow window(*program.context);
         QCoreApplication::processEvents();
         QVERIFY(!login.acted());
 
         QVERIFY(!window.connected());
-        QCOMPARE(program.platform.messages.texts(), QStringList{QStringLiteral("连接失败")});
+        // 连接失败 first, then what happened to which file, and the way out.
+        QCOMPARE(program.platform.messages.texts(),
+                 QStringList{QStringLiteral("连接失败\n\n") + reason + u'\n' + program.context->paths.database_file()
+                             + QStringLiteral("\n\n可用“系统恢复”从最近的备份恢复数据。")});
         QCOMPARE(program.platform.messages.last().icon, MessageIcon::None);
         QVERIFY(program.platform.messages.last().title.isEmpty());
         QCOMPARE(window.status_pane_text(0), QStringLiteral("征收机关："));
@@ -237,10 +307,69 @@ private slots:
         QVERIFY(program.context->state.unit_name.isEmpty());
         QCOMPARE(program.platform.exit.end_calls, 0);
 
-        // Nothing that reaches data or operators is open to a run without a login.
+        // Nothing that reaches data or operators is open to a run without a login, but the restore.
         for (const Function function : MainWindow::all_functions())
-            QCOMPARE(window.is_function_enabled(function), functions_without_data.contains(function));
+            QCOMPARE(window.is_function_enabled(function), functions_without_connection.contains(function));
         check_places_agree(window);
+    }
+
+    void restore_after_a_failed_start_up_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("missing database") << "missing";
+        QTest::newRow("damaged file") << "damaged";
+    }
+
+    void restore_after_a_failed_start_up()
+    {
+        QFETCH(QString, fault);
+        TestProgram program;
+        QVERIFY(program.valid());
+        QTemporaryDir target;
+        QString archive;
+        QVERIFY(run_backup(program.paths().data_folder(), target.path(), QStringLiteral("示范"), QDate(2026, 1, 5),
+                           &archive));
+        const QString not_a_backup = target.filePath(QStringLiteral("other.zip"));
+        QVERIFY(write_test_zip(not_a_backup, {{"readme.txt", "no database here"}}));
+        QVERIFY(spoil_database(program, fault));
+        MainWindow window(*program.context);
+        QVERIFY(!window.connected());
+        QVERIFY(program.platform.messages.last().text.startsWith(QStringLiteral("连接失败\n")));
+        const ModalGuard guard(10000);
+
+        // An archive that holds no database is refused as at any restore; the window stays locked.
+        {
+            LoginDriver login([](LoginDialog& dialog) { dialog.done(QDialog::Rejected); });
+            program.platform.dialogs.open_answers.enqueue(not_a_backup);
+            drive_archive_dialog(QStringLiteral("恢  复"));
+            window.page_button(Function::Restore)->click();
+            QCOMPARE(program.platform.messages.last().text, QStringLiteral("数据恢复失败！"));
+            QCoreApplication::processEvents();
+            QVERIFY(!login.acted());
+            QVERIFY(!window.connected());
+            for (const Function function : MainWindow::all_functions())
+                QCOMPARE(window.is_function_enabled(function), functions_without_connection.contains(function));
+        }
+
+        // The last backup put back from inside the program: the login follows, then the unit's details.
+        program.platform.dialogs.open_answers.enqueue(archive);
+        LoginDriver login([](LoginDialog& dialog) {
+            type_login(dialog, QStringLiteral("系统管理员"), QString::fromLatin1(TestProgram::operator_password));
+        });
+        drive_archive_dialog(QStringLiteral("恢  复"));
+        window.menu_action(Function::Restore)->trigger();
+        QCOMPARE(program.platform.messages.last().text, QStringLiteral("恭喜您！数据已从指定文件中成功恢复。"));
+        QVERIFY(login.acted());
+        QVERIFY(window.connected());
+        QCOMPARE(program.context->state.current_operator, QStringLiteral("系统管理员"));
+        QCOMPARE(window.status_pane_text(0), QStringLiteral("征收单位：示范二手车交易市场"));
+        QCOMPARE(window.status_pane_text(1), QStringLiteral("操作员：系统管理员"));
+        QCOMPARE(program.platform.exit.end_calls, 0);
+        for (const Function function : MainWindow::all_functions())
+            QCOMPARE(window.is_function_enabled(function), wired_functions.contains(function));
+        check_places_agree(window);
+        QCOMPARE(program.scalar(QStringLiteral("SELECT count(*) FROM 操作员 WHERE 用户名 = '系统管理员'")),
+                 QStringLiteral("1"));
     }
 
     void enabled_functions_with_a_connection()
@@ -831,19 +960,8 @@ private slots:
         const auto window = start_logged_in(program);
         QTemporaryDir target;
         program.platform.dialogs.folder_answers.enqueue(target.path());
-        // The dialogs are driven as an operator would: browse, then start, then close.
-        auto drive = [](const QString& start_caption) {
-            QTimer::singleShot(0, qApp, [start_caption] {
-                auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-                if (!dialog)
-                    return;
-                dialog->findChild<QPushButton*>(QStringLiteral("浏览"))->click();
-                dialog->findChild<QPushButton*>(start_caption)->click();
-                dialog->reject();
-            });
-        };
         const ModalGuard guard(10000);
-        drive(QStringLiteral("备 份"));
+        drive_archive_dialog(QStringLiteral("备 份"));
         window->page_button(Function::Backup)->click();
         QCOMPARE(program.platform.messages.last().text, QStringLiteral("数据已成功备份到您指定的文件夹！"));
         const QStringList archives = QDir(target.path()).entryList({QStringLiteral("*.zip")});
@@ -865,7 +983,7 @@ private slots:
                 offered << names->itemText(i);
             type_login(dialog, QStringLiteral("系统管理员"), QString::fromLatin1(TestProgram::operator_password));
         });
-        drive(QStringLiteral("恢  复"));
+        drive_archive_dialog(QStringLiteral("恢  复"));
         window->menu_action(Function::Restore)->trigger();
         QCOMPARE(program.platform.messages.last().text, QStringLiteral("恭喜您！数据已从指定文件中成功恢复。"));
         QVERIFY(login.acted());
@@ -875,6 +993,42 @@ private slots:
         QCOMPARE(window->status_pane_text(0), QStringLiteral("征收单位：示范二手车交易市场"));
         QCOMPARE(window->status_pane_text(1), QStringLiteral("操作员：系统管理员"));
         QCOMPARE(program.scalar(QStringLiteral("SELECT count(*) FROM 操作员 WHERE 用户名 = '王五'")), QStringLiteral("0"));
+    }
+
+    void restore_never_ends_on_a_database_that_opens_only_for_reading()
+    {
+        // A failing disk may refuse the reopen of the restored file for writing; SQLite then reads it
+        // only, and every save after the "successful" restore failed. Whatever open for writing of the
+        // database file fails, a restore that reports success works on a connection that takes changes,
+        // and so does a connection that is open after a failed one.
+        QTemporaryDir target;
+        QString archive;
+        {
+            TestProgram source;
+            QVERIFY(source.valid());
+            QVERIFY(run_backup(source.paths().data_folder(), target.path(), QStringLiteral("示范"), QDate(2026, 1, 5),
+                               &archive));
+        }
+        std::unique_ptr<TestProgram> program;
+        bool restored = false;
+        const int positions = fault_injection::sweep(
+            {QStringLiteral("/pz/date.mdb"), 0, EIO, false, fault_injection::OpensForWriting},
+            [&] {
+                program = std::make_unique<TestProgram>();
+                QVERIFY(program->valid() && program->open_shared_connection());
+            },
+            [&] { restored = run_restore(*program->context, archive); },
+            [&](const fault_injection::Trial& trial) {
+                Database& shared = program->context->shared_connection;
+                if (restored)
+                    QVERIFY2(shared.is_open(), qPrintable(trial.label()));
+                if (shared.is_open()) {
+                    QVERIFY2(shared.execute(QStringLiteral("UPDATE 单位信息 SET 传真 = ? WHERE ID = 1"),
+                                            {QStringLiteral("0571-7654321")}),
+                             qPrintable(trial.label() + QStringLiteral(": ") + shared.last_error()));
+                }
+            });
+        QVERIFY(positions > 0);
     }
 
     void operator_windows_open_modally_data()

@@ -86,7 +86,7 @@ private slots:
     // Navigation and find.
     void navigationLimits();
     void navigationOnEmptyTable();
-    void indexStaysInsideListAfterReload();
+    void positionKeptFromLongerList();
     void findByReceiptNumber_data();
     void findByReceiptNumber();
 
@@ -371,7 +371,7 @@ void TestCertificateForm::openingShowsNewestCertificateReadOnly()
     QVERIFY(form.form->save_button()->isEnabled());
     QVERIFY(!form.form->is_editing());
     QCOMPARE(form.form->draft().loaded_voucher_number, 2);
-    QCOMPARE(program.context->state.voucher_list_index, 2);
+    QCOMPARE(program.context->state.voucher_list_position, 2);
     QCOMPARE(program.context->state.current_voucher_number, 2);
     QVERIFY(program.platform.messages.messages.isEmpty());
 }
@@ -546,7 +546,7 @@ void TestCertificateForm::lookupOpensNamedVoucherOnce()
     QVERIFY(store_vouchers(program, {1, 2, 3}));
     QVERIFY(program.open_shared_connection());
     AppState& state = program.context->state;
-    state.voucher_list_index = 2;
+    state.voucher_list_position = 2;
     state.lookup_mode = true;
     state.lookup_voucher_number = QStringLiteral("1");
     {
@@ -555,8 +555,8 @@ void TestCertificateForm::lookupOpensNamedVoucherOnce()
         QCOMPARE(form.text("票据号框"), QStringLiteral("000001"));
         QVERIFY(!state.lookup_mode);
         QVERIFY(!form.form->is_editing());
-        // The index of the last navigation is kept: 向后 goes on from it.
-        QCOMPARE(state.voucher_list_index, 2);
+        // The position of the last navigation is kept: 向后 goes on from it.
+        QCOMPARE(state.voucher_list_position, 2);
         form.click(QStringLiteral("向后按钮"));
         QCOMPARE(form.text("凭证号编辑框"), QStringLiteral("3"));
     }
@@ -605,7 +605,7 @@ void TestCertificateForm::withoutConnection()
     QCOMPARE(program.platform.messages.last().icon, MessageIcon::None);
     QCOMPARE(form.text("凭证号编辑框"), QStringLiteral("0"));
     QCOMPARE(form.control<QComboBox>("注册类型框")->count(), 0);
-    QVERIFY(form.form->voucher_numbers().isEmpty());
+    QCOMPARE(form.voucher_list(), QStringList{QStringLiteral("凭证号")});
 
     for (const char* button : {"到首按钮", "向前按钮", "向后按钮", "到尾按钮", "查找按钮2"})
         form.click(QString::fromUtf8(button));
@@ -632,27 +632,23 @@ void TestCertificateForm::navigationLimits()
     QVERIFY(program.open_shared_connection());
     Form form(program);
     const AppState& state = program.context->state;
-    QCOMPARE(form.form->voucher_numbers(), (QVector<int>{2, 5, 9}));
-    QCOMPARE(form.control<QTableWidget>("表格2")->rowCount(), 4);
-    QCOMPARE(form.control<QTableWidget>("表格2")->item(0, 0)->text(), QStringLiteral("凭证号"));
-    QCOMPARE(form.control<QTableWidget>("表格2")->item(3, 0)->text(), QStringLiteral("9"));
+    QCOMPARE(form.voucher_list(), (QStringList{"凭证号", "2", "5", "9"}));
 
-    // Each step: the button, then the voucher shown and the index.
+    // Each step: the button, then the voucher shown, which the navigation keeps as its position.
     const struct {
         const char* button;
-        const char* voucher;
-        int index;
+        int voucher;
     } steps[] = {
-        {"向后按钮", "9", 3}, // at the last entry: nothing happens
-        {"到首按钮", "2", 1}, {"向前按钮", "2", 1}, // at the first entry: nothing happens
-        {"向后按钮", "5", 2}, {"向后按钮", "9", 3}, {"向前按钮", "5", 2}, {"到尾按钮", "9", 3},
+        {"向后按钮", 9}, // at the last entry: nothing happens
+        {"到首按钮", 2}, {"向前按钮", 2}, // at the first entry: nothing happens
+        {"向后按钮", 5}, {"向后按钮", 9}, {"向前按钮", 5}, {"到尾按钮", 9},
     };
     QCOMPARE(form.text("凭证号编辑框"), QStringLiteral("9"));
     for (const auto& step : steps) {
         form.click(QString::fromUtf8(step.button));
-        QCOMPARE(form.text("凭证号编辑框"), QString::fromUtf8(step.voucher));
-        QCOMPARE(state.voucher_list_index, step.index);
-        QCOMPARE(state.current_voucher_number, QString::fromUtf8(step.voucher).toInt());
+        QCOMPARE(form.text("凭证号编辑框"), QString::number(step.voucher));
+        QCOMPARE(state.voucher_list_position, step.voucher);
+        QCOMPARE(state.current_voucher_number, step.voucher);
     }
     QVERIFY(program.platform.messages.messages.isEmpty());
 
@@ -676,42 +672,44 @@ void TestCertificateForm::navigationOnEmptyTable()
     for (const char* button : {"向前按钮", "向后按钮", "到首按钮", "到尾按钮", "向后按钮"}) {
         form.click(QString::fromUtf8(button));
         QCOMPARE(form.text("凭证号编辑框"), QStringLiteral("0"));
-        QCOMPARE(program.context->state.voucher_list_index, 0);
+        QVERIFY(!program.context->state.voucher_list_position);
         QVERIFY(!form.form->is_editing());
     }
     QVERIFY(program.platform.messages.messages.isEmpty());
 }
 
-void TestCertificateForm::indexStaysInsideListAfterReload()
+void TestCertificateForm::positionKeptFromLongerList()
 {
     TestProgram program;
     QVERIFY(program.valid());
     QVERIFY(store_vouchers(program, {1, 2, 3}));
     QVERIFY(program.open_shared_connection());
     AppState& state = program.context->state;
-    // An index left by an earlier opening on a longer list, kept by a lookup.
-    state.voucher_list_index = 7;
+    // A position left by an earlier opening on a longer list, kept by a lookup.
+    state.voucher_list_position = 7;
     state.lookup_mode = true;
     state.lookup_voucher_number = QStringLiteral("2");
     Form form(program);
-    QCOMPARE(state.voucher_list_index, 3);
+    QCOMPARE(state.voucher_list_position, 7);
+    // Nothing is stored above it; below it, the highest stored voucher comes first.
     form.click(QStringLiteral("向后按钮"));
     QCOMPARE(form.text("凭证号编辑框"), QStringLiteral("2"));
     form.click(QStringLiteral("向前按钮"));
-    QCOMPARE(form.text("凭证号编辑框"), QStringLiteral("2"));
-    QCOMPARE(state.voucher_list_index, 2);
+    QCOMPARE(form.text("凭证号编辑框"), QStringLiteral("3"));
+    QCOMPARE(state.voucher_list_position, 3);
 
-    // The list shrinks under the index (the data were emptied meanwhile).
-    form.click(QStringLiteral("到尾按钮"));
+    // The data were emptied meanwhile: no step finds a certificate, 到首 shows none.
     QVERIFY(program.context->shared_connection.execute(QStringLiteral("delete from 通用完税证_二手车")));
     form.form->load_voucher_list();
-    QCOMPARE(state.voucher_list_index, 0);
+    QCOMPARE(form.voucher_list(), QStringList{QStringLiteral("凭证号")});
     form.click(QStringLiteral("向前按钮"));
     form.click(QStringLiteral("向后按钮"));
-    QCOMPARE(state.voucher_list_index, 0);
+    QCOMPARE(form.text("凭证号编辑框"), QStringLiteral("3"));
+    QCOMPARE(state.voucher_list_position, 3);
     form.click(QStringLiteral("到首按钮"));
     QCOMPARE(form.text("凭证号编辑框"), QStringLiteral("0"));
     QCOMPARE(form.text("票据号框"), QString());
+    QVERIFY(!state.voucher_list_position);
 }
 
 void TestCertificateForm::findByReceiptNumber_data()
@@ -746,8 +744,8 @@ void TestCertificateForm::findByReceiptNumber()
     form.click(QStringLiteral("查找按钮2"));
     QCOMPARE(form.text("凭证号编辑框"), voucher);
     QVERIFY(!form.form->is_editing());
-    // The find moves no navigation: the index of the last navigation is kept.
-    QCOMPARE(program.context->state.voucher_list_index, 2);
+    // The find moves no navigation: the position of the last navigation is kept.
+    QCOMPARE(program.context->state.voucher_list_position, 2);
     if (voucher != u"0")
         QCOMPARE(form.text("票据号框"), receipt(voucher.toInt()));
     else

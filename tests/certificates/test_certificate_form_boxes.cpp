@@ -4,6 +4,7 @@
 // click selects.
 
 #include "certificate_form_driver.h"
+#include "certificates/item_amounts.h"
 #include "certificate_helpers.h"
 #include "store/database.h"
 #include "store/ini_file.h"
@@ -76,6 +77,8 @@ private slots:
     void noTwoControlsOverlap();
     void rateCaptionEndsBeforeTheTitleAndHoldsTheSchemeBox();
     void amountsOfTwelveDigitsShowWhole();
+    void refusedCellEditsKeepTheCellAndSayWhy_data();
+    void refusedCellEditsKeepTheCellAndSayWhy();
     void oneLineBoxesTurnLineBreaksIntoBlanks_data();
     void oneLineBoxesTurnLineBreaksIntoBlanks();
     void remarkKeepsItsLineBreaks();
@@ -171,6 +174,59 @@ void TestCertificateFormBoxes::amountsOfTwelveDigitsShowWhole()
     total->setText(QStringLiteral("-9999999999999.99"));
     QVERIFY(total->fontMetrics().horizontalAdvance(total->text()) <= total->width());
     QVERIFY(total->geometry().right() < 8 + 804);
+}
+
+void TestCertificateFormBoxes::refusedCellEditsKeepTheCellAndSayWhy_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("accepted"); // then typed into the same cell, and kept
+
+    // Its taxable amount 86206896551723.28 would have 16 significant digits, which no reader takes.
+    QTest::newRow("14-digit sale amount") << 3 << "99999999999999" << item_grid_messages::amount_too_large
+                                          << "232000";
+    QTest::newRow("quantity in exponent notation") << 2 << "1e3" << item_grid_messages::quantity_not_plain << "1000";
+    QTest::newRow("quantity of 16 digits") << 2 << "1234567890123456" << item_grid_messages::quantity_not_plain
+                                           << "2辆";
+}
+
+// A refused edit puts the cell's former text back, changes no other cell and says why once the edit is
+// over; the next edit of the cell is taken as usual.
+void TestCertificateFormBoxes::refusedCellEditsKeepTheCellAndSayWhy()
+{
+    QFETCH(int, column);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    QFETCH(QString, accepted);
+    TestProgram program;
+    QVERIFY(program.valid());
+    QVERIFY(program.open_shared_connection());
+    Form form(program);
+    form.click(QStringLiteral("添加通用完税证按钮"));
+    form.type_cell(2, 3, QStringLiteral("116000"));
+    QTableWidget* grid = form.grid();
+    ItemGrid before;
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        QStringList cells;
+        for (int c = 0; c < grid->columnCount(); ++c)
+            cells << form.cell(row, c);
+        before << cells;
+    }
+
+    form.type_cell(2, column, typed);
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        for (int c = 0; c < grid->columnCount(); ++c)
+            QCOMPARE(form.cell(row, c), before.at(row).at(c));
+    }
+    QCOMPARE(form.text("合计标签"), QStringLiteral("2100.00"));
+    QTRY_COMPARE(program.platform.messages.texts(), QStringList{message});
+
+    form.type_cell(2, column, accepted);
+    QCOMPARE(form.cell(2, column), column == 3 ? money_text(amount_cell_number(accepted)) : accepted);
+    QCOMPARE(program.platform.messages.texts(), QStringList{message});
+    if (column == 3)
+        QCOMPARE(form.text("合计标签"), QStringLiteral("4200.00"));
 }
 
 void TestCertificateFormBoxes::oneLineBoxesTurnLineBreaksIntoBlanks_data()

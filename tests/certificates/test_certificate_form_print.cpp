@@ -6,9 +6,13 @@
 #include "certificate_helpers.h"
 #include "save_helpers.h"
 
+#include "fault_injection.h"
+
 #include "certificates/print_margin_window.h"
+#include "platform/certificate_printer.h"
 #include "store/database.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRadioButton>
 #include <QtTest>
@@ -65,6 +69,7 @@ private slots:
     void refusalsPrintNothing();
     void failedJobStoresNothing_data();
     void failedJobStoresNothing();
+    void pdfWithAFailedWriteStoresNothing();
     void failedStoreAfterPrintingLeavesSaveToStoreIt();
     void voidedBeforePrintingPrintsTheMark();
     void positionsSavedInTheWindowReachTheNextPrint();
@@ -205,6 +210,42 @@ void TestCertificateFormPrint::failedJobStoresNothing()
     form.click(QStringLiteral("打印按钮"));
     QCOMPARE(program.platform.messages.messages.size(), 1);
     QCOMPARE(line_count_text(program), QStringLiteral("4"));
+}
+
+void TestCertificateFormPrint::pdfWithAFailedWriteStoresNothing()
+{
+    QVERIFY(fault_injection::available());
+    TestProgram program;
+    start_signed_in(program);
+    QVERIFY(stock_receipt_form(program, QStringLiteral("000001")));
+    // The printer of [printer] pdf_file, as the program starts it.
+    const QString folder = QFileInfo(program.paths().program_ini_file()).absolutePath();
+    const QString pdf = QDir(folder).filePath(QStringLiteral("certificate.pdf"));
+    QtCertificatePrinter printer(pdf);
+    program.context->services.certificate_printer = &printer;
+    Form form(program);
+    enter_new_certificate(form, QStringLiteral("F1"));
+    {
+        // One EIO on the second write of the PDF.
+        const fault_injection::Disarm disarm;
+        fault_injection::arm({QStringLiteral("certificate.pdf"), 2, EIO, false, fault_injection::Writes});
+        form.click(QStringLiteral("打印按钮"));
+        QCOMPARE(fault_injection::injected_faults(), 1);
+    }
+
+    QCOMPARE(program.platform.messages.texts(), QStringList{QStringLiteral("打印失败，税票未保存！")});
+    QCOMPARE(line_count_text(program), QStringLiteral("0"));
+    QCOMPARE(receipt_state(program, QStringLiteral("000001")), QStringLiteral("未使用"));
+    QVERIFY(form.form->is_editing());
+    QVERIFY(!QFile::exists(pdf));
+    QCOMPARE(QDir(folder).entryList({QStringLiteral("certificate.pdf*")}, QDir::Files | QDir::Hidden), QStringList());
+
+    // The same certificate prints whole and is stored at the next try.
+    form.click(QStringLiteral("打印按钮"));
+    QCOMPARE(program.platform.messages.messages.size(), 1);
+    QCOMPARE(line_count_text(program), QStringLiteral("4"));
+    QCOMPARE(receipt_state(program, QStringLiteral("000001")), QStringLiteral("已使用"));
+    QVERIFY(file_bytes(pdf).startsWith("%PDF-"));
 }
 
 void TestCertificateFormPrint::failedStoreAfterPrintingLeavesSaveToStoreIt()

@@ -4,10 +4,13 @@
 #include "certificate_form_driver.h"
 #include "certificate_form_steps.h"
 #include "certificate_helpers.h"
+#include "fault_injection.h"
 #include "save_helpers.h"
 #include "store/database.h"
 #include "store/ini_file.h"
 
+#include <QDir>
+#include <QFile>
 #include <QtTest>
 
 #include <memory>
@@ -27,6 +30,12 @@ void enter_new_certificate(Form& form, const QString& receipt_number, const QStr
     form.type_cell(2, 3, QStringLiteral("116000"));
 }
 
+QByteArray read_file(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<cannot read>");
+}
+
 QString lines_of(const TestProgram& program, const QString& where)
 {
     return program.scalar(QStringLiteral("SELECT count(*) FROM 通用完税证_二手车 WHERE ") + where);
@@ -41,6 +50,9 @@ private slots:
     void savingStoredCertificateIsRefused();
     void invoiceNumberMissingMarksItsBox();
     void failedSaveLeavesTheFormToTryAgain();
+    void authorityNotRememberedIsWarned_data();
+    void authorityNotRememberedIsWarned();
+    void fileFaultsDuringSaveLoseNothingUntold();
     void secondFormSavingFirstMovesTheNumber();
     void voidStoredCertificate_data();
     void voidStoredCertificate();
@@ -166,6 +178,152 @@ void TestCertificateFormSave::failedSaveLeavesTheFormToTryAgain()
     QCOMPARE(program.platform.messages.messages.size(), 1);
     QCOMPARE(lines_of(program, "凭证号 = 1"), QStringLiteral("4"));
     QCOMPARE(program.scalar("SELECT 发票状态 FROM 票证管理表 WHERE 发票号码 = '000001'"), QStringLiteral("已使用"));
+}
+
+void TestCertificateFormSave::authorityNotRememberedIsWarned_data()
+{
+    QTest::addColumn<bool>("store_fails");
+    QTest::newRow("stored") << false;
+    // The operator learns of the failed store; the authority is written again by the next 保存.
+    QTest::newRow("store step failed") << true;
+}
+
+void TestCertificateFormSave::authorityNotRememberedIsWarned()
+{
+    QFETCH(bool, store_fails);
+    TestProgram program;
+    start_signed_in(program);
+    QVERIFY(stock_receipt_form(program, QStringLiteral("000001")));
+    QVERIFY(stock_receipt_form(program, QStringLiteral("000002")));
+    const QString ini = program.paths().program_ini_file();
+    QVERIFY(write_ini_item(ini, collecting_authority_section, collecting_authority_key, QStringLiteral("旧税务所")));
+    const QByteArray ini_before = read_file(ini);
+    // The ini file cannot be replaced: a folder takes its place while the form saves.
+    QVERIFY(QFile::rename(ini, ini + QStringLiteral(".kept")));
+    QVERIFY(QDir().mkdir(ini));
+
+    Form form(program);
+    enter_new_certificate(form, QStringLiteral("000001"), QStringLiteral("F1"));
+    Database& shared = program.context->shared_connection;
+    if (store_fails)
+        shared.set_failure_injector([](const QString& sql) { return sql.startsWith(QStringLiteral("INSERT")); });
+    form.click(QStringLiteral("保存按钮"));
+    shared.set_failure_injector(nullptr);
+
+    if (store_fails) {
+        QCOMPARE(program.platform.messages.texts(), QStringList{QStringLiteral("保存失败_正常！")});
+        QCOMPARE(lines_of(program, "1 = 1"), QStringLiteral("0"));
+        QVERIFY(form.form->is_editing());
+    } else {
+        QCOMPARE(program.platform.messages.texts(),
+                 QStringList{QStringLiteral("税票已保存，但征收机关未能记入设置文件：") + ini});
+        QCOMPARE(program.platform.messages.last().title, QStringLiteral("警告"));
+        QCOMPARE(program.platform.messages.last().icon, MessageIcon::Warning);
+        QCOMPARE(program.platform.messages.last().buttons, MessageButtons::Ok);
+        // The certificate is stored and shown as after any save.
+        QCOMPARE(lines_of(program, "凭证号 = 1 AND 票据号 = '000001'"), QStringLiteral("4"));
+        QVERIFY(!form.form->is_editing());
+        QCOMPARE(form.text("凭证号编辑框"), QStringLiteral("1"));
+        QVERIFY(!form.form->save_button()->isEnabled());
+    }
+
+    // With the file back, the next certificate saves and its authority is remembered.
+    QVERIFY(QDir(ini).removeRecursively());
+    QVERIFY(QFile::rename(ini + QStringLiteral(".kept"), ini));
+    QCOMPARE(read_file(ini), ini_before);
+    program.platform.messages.messages.clear();
+    enter_new_certificate(form, QStringLiteral("000002"), QStringLiteral("F2"));
+    form.click(QStringLiteral("保存按钮"));
+    QVERIFY2(program.platform.messages.messages.isEmpty(), qPrintable(program.platform.messages.texts().join('|')));
+    QCOMPARE(lines_of(program, "票据号 = '000002'"), QStringLiteral("4"));
+    QCOMPARE(read_ini_item(ini, collecting_authority_section, collecting_authority_key),
+             QStringLiteral("示范市第一税务所"));
+}
+
+// A full disk from each write, sync, rename or open of the save on, and one EIO at each: the database,
+// its journal and orvsoft.ini all lie in the program folder.
+void TestCertificateFormSave::fileFaultsDuringSaveLoseNothingUntold()
+{
+    QVERIFY(fault_injection::available());
+    TestProgram program;
+    start_signed_in(program);
+    QVERIFY(stock_receipt_form(program, QStringLiteral("000001")));
+    QVERIFY(stock_receipt_form(program, QStringLiteral("000002")));
+    const QString folder = program.folder.path();
+    const QString ini = program.paths().program_ini_file();
+    QVERIFY(write_ini_item(ini, collecting_authority_section, collecting_authority_key, QStringLiteral("旧税务所")));
+    const QByteArray ini_before = read_file(ini);
+    // The file as a good save leaves it, written on a copy.
+    const QString copy = folder + QStringLiteral("/copy.ini");
+    QVERIFY(QFile::copy(ini, copy));
+    QVERIFY(write_ini_item(copy, collecting_authority_section, collecting_authority_key,
+                           QStringLiteral("示范市第一税务所")));
+    const QByteArray ini_after = read_file(copy);
+    QVERIFY(QFile::remove(copy));
+    const QStringList entries_before = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    const QString data_folder = program.paths().data_folder();
+    const QStringList data_before = QDir(data_folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+    std::unique_ptr<Form> form;
+    const int positions = fault_injection::sweep(
+        {folder},
+        [&] {
+            form.reset();
+            auto db = program.open_database();
+            QVERIFY(db && db->execute(QStringLiteral("DELETE FROM 通用完税证_二手车")));
+            QVERIFY(db->execute(QStringLiteral("UPDATE 票证管理表 SET 发票状态 = '未使用', 纳税人名称 = NULL, 金额 = NULL, "
+                                               "开单日期 = NULL")));
+            QFile file(ini);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(ini_before) == ini_before.size());
+            file.close();
+            program.platform.messages.clear();
+            form = std::make_unique<Form>(program);
+            enter_new_certificate(*form, QStringLiteral("000001"), QStringLiteral("F1"));
+        },
+        [&] { form->click(QStringLiteral("保存按钮")); },
+        [&](const fault_injection::Trial& trial) {
+            const QString where = trial.label();
+            auto db = program.open_database();
+            QVERIFY2(db, qPrintable(where));
+            QCOMPARE(db->query(QStringLiteral("PRAGMA integrity_check"))->text(0, 0), QStringLiteral("ok"));
+            // The certificate is stored whole with its receipt form, or not at all.
+            const QString lines = lines_of(program, "票据号 = '000001'");
+            const QString state = program.scalar("SELECT 发票状态 FROM 票证管理表 WHERE 发票号码 = '000001'");
+            const bool stored = lines == u"4";
+            QVERIFY2(stored ? state == u"已使用" : lines == u"0" && state == u"未使用",
+                     qPrintable(where + ": " + lines + " lines, form " + state));
+            // orvsoft.ini is the old file or the new one, never anything between, and no file is left.
+            const QByteArray ini_now = read_file(ini);
+            QVERIFY2(ini_now == ini_before || ini_now == ini_after, qPrintable(where + ": " + ini_now));
+            QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), entries_before);
+            // Whatever was not kept, the operator was told.
+            const QStringList told = program.platform.messages.texts();
+            const QStringList warned{QStringLiteral("税票已保存，但征收机关未能记入设置文件：") + ini};
+            if (!stored) {
+                QVERIFY2(told.size() == 1 && told.first().startsWith(QStringLiteral("保存失败"))
+                             || told == QStringList{QStringLiteral("票据号状态更改失败！")},
+                         qPrintable(where + ": " + told.join(u'|')));
+                QVERIFY2(form->form->is_editing(), qPrintable(where));
+            } else if (ini_now == ini_before) {
+                QVERIFY2(told == warned, qPrintable(where + ": " + told.join(u'|')));
+            } else {
+                // A fault after the new file took the old one's place (the folder's sync) leaves it unsure
+                // whether the file outlasts a crash: the writer says it failed, and the form warns.
+                QVERIFY2(told.isEmpty() || told == warned, qPrintable(where + ": " + told.join(u'|')));
+            }
+
+            // The next certificate saves.
+            program.platform.messages.clear();
+            enter_new_certificate(*form, QStringLiteral("000002"), QStringLiteral("F2"));
+            form->click(QStringLiteral("保存按钮"));
+            QVERIFY2(program.platform.messages.messages.isEmpty(),
+                     qPrintable(where + ", next save: " + program.platform.messages.texts().join(u'|')));
+            QCOMPARE(lines_of(program, "票据号 = '000002'"), QStringLiteral("4"));
+            QCOMPARE(read_file(ini), ini_after);
+            QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), entries_before);
+            QCOMPARE(QDir(data_folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), data_before);
+        });
+    QVERIFY(positions > 0);
 }
 
 void TestCertificateFormSave::secondFormSavingFirstMovesTheNumber()

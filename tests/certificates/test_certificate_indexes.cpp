@@ -157,7 +157,7 @@ void TestCertificateIndexes::indexThatCannotBeAddedNeverFailsTheOpen()
     QVERIFY(other.open(program->paths().database_file(), TestProgram::password));
     QVERIFY2(timer.elapsed() < 3000, "the open waited for the lock");
     QVERIFY(!index_names(other).contains(QStringLiteral("通用完税证_二手车_发票号")));
-    QVERIFY(read_voucher_numbers(other).has_value());
+    QVERIFY(read_voucher_numbers(other, std::nullopt, 10).has_value());
     QVERIFY(writer->rollback());
     other.close();
     QVERIFY(other.open(program->paths().database_file(), TestProgram::password));
@@ -172,6 +172,8 @@ void TestCertificateIndexes::roadStatementsUseAnIndex_data()
     QTest::newRow("highest voucher number") << "highest";
     QTest::newRow("first unused receipt form") << "first unused";
     QTest::newRow("lines of a voucher") << "lines";
+    QTest::newRow("navigation steps") << "navigation";
+    QTest::newRow("voucher list read on demand") << "voucher list";
     QTest::newRow("find by receipt number") << "find";
     QTest::newRow("void") << "void";
 }
@@ -206,6 +208,18 @@ void TestCertificateIndexes::roadStatementsUseAnIndex()
         {QStringLiteral("highest"), [&] { QCOMPARE(read_max_voucher_number(db()).value_or(-1), 1); }},
         {QStringLiteral("first unused"), [&] { QCOMPARE(read_first_unused_receipt(db()), QStringLiteral("000102")); }},
         {QStringLiteral("lines"), [&] { QCOMPARE(read_certificate_lines(db(), 1).size(), 2); }},
+        {QStringLiteral("navigation"),
+         [&] {
+             QCOMPARE(first_voucher_number(db()), 1);
+             QCOMPARE(last_voucher_number(db()), 1);
+             QCOMPARE(voucher_number_after(db(), 0), 1);
+             QCOMPARE(voucher_number_before(db(), 2), 1);
+         }},
+        {QStringLiteral("voucher list"),
+         [&] {
+             QCOMPARE(read_voucher_numbers(db(), std::nullopt, 5).value_or(QVector<int>{}), QVector<int>{1});
+             QCOMPARE(read_voucher_numbers(db(), 0, 5).value_or(QVector<int>{}), QVector<int>{1});
+         }},
         {QStringLiteral("find"), [&] { QCOMPARE(voucher_of_receipt(db(), QStringLiteral("000101")), 1); }},
         {QStringLiteral("void"),
          [&] {

@@ -79,6 +79,7 @@ private slots:
     void suppressions();
     void itemNumberTexts_data();
     void itemNumberTexts();
+    void voidMarkIsLargerAndAboveTheType_data();
     void voidMarkIsLargerAndAboveTheType();
     void remarkPrintsAsOneBlock();
     void failedStartPrintsNothing();
@@ -214,26 +215,38 @@ void TestCertificatePrint::itemNumberTexts()
     QCOMPARE(text_at(printer, left, 560), printed);
 }
 
+void TestCertificatePrint::voidMarkIsLargerAndAboveTheType_data()
+{
+    QTest::addColumn<int>("font_size");  // 打印字体大小
+    QTest::addColumn<int>("text_size");  // what the texts print at
+    QTest::newRow("12") << 12 << 12;
+    QTest::newRow("20") << 20 << 20;
+    QTest::newRow("0 prints at 12") << 0 << 12;
+    QTest::newRow("-5 prints at 12") << -5 << 12;
+}
+
 void TestCertificatePrint::voidMarkIsLargerAndAboveTheType()
 {
+    QFETCH(int, font_size);
+    QFETCH(int, text_size);
     CertificateDraft draft = example_draft();
     draft.voided = true;
+    PrintMargins margins = default_print_margins();
+    margins.font_size = font_size;
     FakeCertificatePrinter printer;
-    QVERIFY(print_certificate(draft, default_print_margins(), printer));
+    QVERIFY(print_certificate(draft, margins, printer));
     const QList<PrintedText> mark = printer.at(350, 30);
     QCOMPARE(mark.size(), 1);
     QCOMPARE(mark.first().text, QStringLiteral("作废"));
-    QCOMPARE(mark.first().size, 22);
+    // 10 points above the size the texts actually print at.
+    QCOMPARE(mark.first().size, text_size + 10);
     QVERIFY(mark.first().bold);
-    // Every text after it is back at the print size.
-    bool after_mark = false;
+    // Every other text, before and after the mark, at the print size.
     for (const PrintedText& printed : printer.texts) {
-        if (after_mark)
-            QCOMPARE(printed.size, 12);
-        after_mark = after_mark || printed.text == QStringLiteral("作废");
+        if (printed.text != QStringLiteral("作废"))
+            QCOMPARE(printed.size, text_size);
     }
-    QVERIFY(after_mark);
-    QCOMPARE(printer.texts.last().size, 12);
+    QCOMPARE(printer.texts.last().size, text_size);
 }
 
 void TestCertificatePrint::remarkPrintsAsOneBlock()

@@ -1,16 +1,25 @@
-// The printed certificate through the program's own printer into a PDF file, read back with
-// pdftotext -bbox: every field lands at its position on the paper, and a wrapped line one line spacing
-// lower.
+// The printed certificate through the program's own printer into a PDF file, read back with pdftotext:
+// every field lands at its position on the paper, a wrapped line one line spacing lower, and the text
+// layer holds the characters as typed. Under a failed write at any call of the 打印 run the PDF is never
+// left broken in place and a certificate is stored only with its PDF whole.
 
+#include "certificate_helpers.h"
+#include "fault_injection.h"
+#include "fixture.h"
+#include "pdf_text.h"
 #include "print_margin_helpers.h"
 #include "save_helpers.h"
 
 #include "certificates/certificate_print.h"
+#include "core/app_context.h"
 #include "platform/certificate_printer.h"
 #include "platform/fonts.h"
+#include "store/checked_file.h"
+#include "store/database.h"
 #include "store/money.h"
 #include "store/print_margins.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFontMetricsF>
 #include <QPrinter>
@@ -36,22 +45,6 @@ struct Word {
     QString text;
 };
 
-// pdftotext gives some ideographs as radicals (二 as U+2F06, 车 as U+2ECB); fold them back for
-// comparing: a Kangxi radical through its compatibility form, the radical supplement's 车 by hand.
-QString folded(const QString& text)
-{
-    QString result;
-    for (const QChar c : text) {
-        if (c.unicode() >= 0x2F00 && c.unicode() <= 0x2FDF)
-            result += QString(c).normalized(QString::NormalizationForm_KC);
-        else if (c.unicode() == 0x2ECB)
-            result += QChar(0x8F66);
-        else
-            result += c;
-    }
-    return result;
-}
-
 QList<Word> read_words(const QString& html_file)
 {
     QFile file(html_file);
@@ -65,7 +58,7 @@ QList<Word> read_words(const QString& html_file)
         const auto found = match.next();
         QString text = found.captured(3);
         text.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
-        words.append({found.captured(1).toDouble(), found.captured(2).toDouble(), folded(text)});
+        words.append({found.captured(1).toDouble(), found.captured(2).toDouble(), text});
     }
     return words;
 }
@@ -114,19 +107,43 @@ CertificateDraft worked_example()
     return draft;
 }
 
+QByteArray file_bytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// A certificate whose printed texts mix Latin letters, digits and Chinese characters.
+CertificateDraft mixed_text_draft(const QString& receipt_number)
+{
+    CertificateDraft draft = worked_example();
+    draft.receipt_number = receipt_number;
+    draft.taxpayer_code = QStringLiteral("91370100MA3C5XYZ12");
+    draft.taxpayer_name = QStringLiteral("ABC123车行");
+    draft.invoice_number = QStringLiteral("No.12345");
+    return draft;
+}
+
 } // namespace
 
 class TestCertificatePrintPdf : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void workedExampleLandsAtItsPositions();
+    void textLayerHoldsTheTypedCharacters();
+    void pdfThatCannotBeWrittenIsAFailedPrint();
 };
+
+void TestCertificatePrintPdf::initTestCase()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext (Debian package poppler-utils) is not installed");
+}
 
 void TestCertificatePrintPdf::workedExampleLandsAtItsPositions()
 {
     const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    if (pdftotext.isEmpty())
-        QSKIP("pdftotext (Debian package poppler-utils) is not installed");
 
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
@@ -186,6 +203,111 @@ void TestCertificatePrintPdf::workedExampleLandsAtItsPositions()
     QVERIFY2(word_at(words, 1400, 1030 + spacing_tenths) == QStringLiteral("116000.00"), qPrintable(seen));
     // The transaction amount is printed only in the remark block.
     QCOMPARE(int(std::count_if(words.begin(), words.end(), [](const Word& w) { return w.text == u"116000.00"; })), 1);
+}
+
+void TestCertificatePrintPdf::textLayerHoldsTheTypedCharacters()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString pdf = folder.filePath(QStringLiteral("certificate.pdf"));
+    CertificateDraft draft = mixed_text_draft(QStringLiteral("000001"));
+    draft.remark = QStringLiteral("车牌AB12C");
+    QtCertificatePrinter printer(pdf);
+    QVERIFY(print_certificate(draft, default_print_margins(), printer));
+    const QString text = pdf_text(pdf);
+    // A code and a name mixing letters and digits, an invoice number with letters (wrapped at 20 bytes
+    // in the remark block), and ideographs that share their glyph with a radical (二, 人, 车).
+    for (const char* expected : {"91370100MA3C5XYZ12", "ABC123车行", "发票号码：No.12345，", "车牌AB12C",
+                                 "二手车", "个人所得税", "贰仟壹佰元整", "示范二手车交易"})
+        QVERIFY2(text.contains(QString::fromUtf8(expected)), qPrintable(QString::fromUtf8(expected) + " in: " + text));
+    // No character of the text layer is a radical standing in for an ideograph.
+    for (const QChar c : text)
+        QVERIFY2(c.unicode() < 0x2E80 || c.unicode() > 0x2FDF, qPrintable(QStringLiteral("U+%1 in: %2")
+                                                                               .arg(c.unicode(), 4, 16, QChar(u'0'))
+                                                                               .arg(text)));
+}
+
+void TestCertificatePrintPdf::pdfThatCannotBeWrittenIsAFailedPrint()
+{
+    QVERIFY(fault_injection::available());
+    TestProgram program;
+    QVERIFY(program.valid());
+    QVERIFY(program.open_shared_connection());
+    AppContext& context = *program.context;
+    const QString folder = QFileInfo(program.paths().program_ini_file()).absolutePath();
+    const QString pdf = QDir(folder).filePath(QStringLiteral("certificate.pdf"));
+    QtCertificatePrinter printer(pdf);
+    context.services.certificate_printer = &printer;
+    const QString receipt = QStringLiteral("000001");
+    {
+        auto db = program.open_database();
+        QVERIFY(insert_receipt_form(*db, receipt));
+    }
+    const QByteArray old_pdf = "the PDF of the previous print";
+    const auto stored_lines = [&] {
+        return program.scalar(QStringLiteral("SELECT count(*) FROM 通用完税证_二手车"));
+    };
+    const auto receipt_state = [&] {
+        return program.scalar(QStringLiteral("SELECT 发票状态 FROM 票证管理表 WHERE 发票号码 = ?"), {receipt});
+    };
+    const auto whole_new_pdf = [&] {
+        const QString text = pdf_text(pdf);
+        return text.contains(QStringLiteral("91370100MA3C5XYZ12")) && text.contains(QStringLiteral("ABC123车行"));
+    };
+
+    PrintOutcome outcome;
+    const int positions = fault_injection::sweep(
+        {folder},
+        [&] {
+            auto db = program.open_database();
+            QVERIFY(db->execute(QStringLiteral("DELETE FROM 通用完税证_二手车")));
+            QVERIFY(db->execute(QStringLiteral("UPDATE 票证管理表 SET 发票状态 = '未使用'")));
+            QVERIFY(write_file_replacing(pdf, old_pdf));
+            program.platform.messages.clear();
+        },
+        [&] { outcome = print_and_store_certificate(context, nullptr, mixed_text_draft(receipt)); },
+        [&](const fault_injection::Trial& trial) {
+            const QString label = trial.label();
+            // No temporary file stays beside the PDF.
+            for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+                QVERIFY2(!is_temporary_name_of(name, QStringLiteral("certificate.pdf")), qPrintable(label + ": " + name));
+            // The target holds the former PDF or the new one whole, never a part of it.
+            const bool old_kept = file_bytes(pdf) == old_pdf;
+            QVERIFY2(old_kept || whole_new_pdf(), qPrintable(label));
+            if (outcome.stage == PrintOutcome::Stage::Stored) {
+                // Stored only with its PDF whole.
+                QVERIFY2(!old_kept, qPrintable(label));
+                QCOMPARE(stored_lines(), QStringLiteral("4"));
+                QCOMPARE(receipt_state(), QStringLiteral("已使用"));
+                return;
+            }
+            // Otherwise the operator is told, and nothing is stored.
+            QString told;
+            if (outcome.stage == PrintOutcome::Stage::PrintFailed)
+                told = outcome.failure.text;
+            else if (outcome.stage == PrintOutcome::Stage::StoreFailed)
+                told = outcome.store.failure.text;
+            else
+                told = program.platform.messages.texts().join(u'|');
+            QVERIFY2(!told.isEmpty(), qPrintable(label));
+            if (outcome.stage == PrintOutcome::Stage::PrintFailed)
+                QCOMPARE(told, QStringLiteral("打印失败，税票未保存！"));
+            // The paper of a failed store is printed: its PDF is whole.
+            QVERIFY2(outcome.stage != PrintOutcome::Stage::StoreFailed || !old_kept, qPrintable(label));
+            QVERIFY2(stored_lines() == QStringLiteral("0"), qPrintable(label));
+            QVERIFY2(receipt_state() == QStringLiteral("未使用"), qPrintable(label));
+        });
+    // Opening the temporary file, the PDF's writes, its sync and rename, then the store's.
+    QVERIFY2(positions >= 5, qPrintable(QString::number(positions)));
+    qInfo("%d call positions", positions);
+
+    // The store is sound and the next certificate prints and is stored.
+    QCOMPARE(program.scalar(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    program.platform.messages.clear();
+    outcome = print_and_store_certificate(context, nullptr, mixed_text_draft(receipt));
+    QCOMPARE(int(outcome.stage), int(PrintOutcome::Stage::Stored));
+    QVERIFY(whole_new_pdf());
+    QCOMPARE(stored_lines(), QStringLiteral("4"));
 }
 
 QTEST_MAIN(TestCertificatePrintPdf)

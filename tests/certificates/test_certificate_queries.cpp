@@ -26,18 +26,39 @@ void TestCertificateQueries::voucherNumbersAreDistinctAndAscending()
     QVERIFY(program.valid());
     auto db = program.open_database();
     QVERIFY(db);
-    const auto empty = read_voucher_numbers(*db);
+    const auto empty = read_voucher_numbers(*db, std::nullopt, 10);
     QVERIFY(empty.has_value());
     QVERIFY(empty->isEmpty());
+    QVERIFY(!first_voucher_number(*db));
+    QVERIFY(!last_voucher_number(*db));
+    QVERIFY(!voucher_number_after(*db, 0));
+    QVERIFY(!voucher_number_before(*db, 100));
 
-    // Stored out of order, two lines each: 10 must sort after 9 (numbers, not texts).
-    for (const int voucher : {10, 2, 9}) {
+    // Stored out of order, four lines each: 10 must sort after 9 (numbers, not texts).
+    for (const int voucher : {10, 2, 9, 21, 4}) {
         QVERIFY(insert_certificate(*db, example_certificate_lines(voucher, QStringLiteral("%1").arg(voucher, 6, 10,
                                                                                                     QChar(u'0')))));
     }
-    const auto numbers = read_voucher_numbers(*db);
-    QVERIFY(numbers.has_value());
-    QCOMPARE(*numbers, (QVector<int>{2, 9, 10}));
+    QCOMPARE(read_voucher_numbers(*db, std::nullopt, 10).value_or(QVector<int>{-1}), (QVector<int>{2, 4, 9, 10, 21}));
+    // Read in pieces: each piece goes on above the last number read, whether or not that one is stored.
+    QCOMPARE(read_voucher_numbers(*db, std::nullopt, 2).value_or(QVector<int>{-1}), (QVector<int>{2, 4}));
+    QCOMPARE(read_voucher_numbers(*db, 4, 2).value_or(QVector<int>{-1}), (QVector<int>{9, 10}));
+    QCOMPARE(read_voucher_numbers(*db, 5, 2).value_or(QVector<int>{-1}), (QVector<int>{9, 10}));
+    QCOMPARE(read_voucher_numbers(*db, 10, 2).value_or(QVector<int>{-1}), (QVector<int>{21}));
+    QCOMPARE(read_voucher_numbers(*db, 21, 2).value_or(QVector<int>{-1}), QVector<int>{});
+
+    QCOMPARE(first_voucher_number(*db), 2);
+    QCOMPARE(last_voucher_number(*db), 21);
+    const struct {
+        int from;
+        std::optional<int> after, before;
+    } steps[] = {{2, 4, std::nullopt}, {4, 9, 2}, {9, 10, 4}, {10, 21, 9}, {21, std::nullopt, 10},
+                 // From a number that is not stored (deleted, or left by a longer list).
+                 {0, 2, std::nullopt}, {5, 9, 4}, {30, std::nullopt, 21}};
+    for (const auto& step : steps) {
+        QCOMPARE(voucher_number_after(*db, step.from), step.after);
+        QCOMPARE(voucher_number_before(*db, step.from), step.before);
+    }
 }
 
 void TestCertificateQueries::linesOfOneVoucherInLineOrder()
@@ -220,7 +241,11 @@ void TestCertificateQueries::voucherOfReceipt()
 void TestCertificateQueries::closedHandleFindsNothing()
 {
     Database closed;
-    QVERIFY(!read_voucher_numbers(closed).has_value());
+    QVERIFY(!read_voucher_numbers(closed, std::nullopt, 10).has_value());
+    QVERIFY(!first_voucher_number(closed));
+    QVERIFY(!last_voucher_number(closed));
+    QVERIFY(!voucher_number_after(closed, 0));
+    QVERIFY(!voucher_number_before(closed, 10));
     QVERIFY(read_certificate_lines(closed, 1).isEmpty());
     QCOMPARE(read_first_unused_receipt(closed), QString());
     QVERIFY(read_scheme_tax_items(closed, QStringLiteral("1")).isEmpty());

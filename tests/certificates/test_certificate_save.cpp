@@ -6,6 +6,8 @@
 #include "store/database.h"
 #include "store/ini_file.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QtTest>
 
 #include <memory>
@@ -675,6 +677,9 @@ void TestCertificateSave::collectingAuthority_data()
     QTest::newRow("returned receipt form refused") << "returned" << false << false;
     QTest::newRow("no amount paid refused") << "unpaid" << false << false;
     QTest::newRow("duplicate receipt number refused") << "duplicate" << false << false;
+    // The ini file cannot be written (a folder stands at its path).
+    QTest::newRow("stored, ini unwritable") << "stored, ini unwritable" << true << false;
+    QTest::newRow("store step failed, ini unwritable") << "store failed, ini unwritable" << false << false;
 }
 
 void TestCertificateSave::collectingAuthority()
@@ -699,16 +704,24 @@ void TestCertificateSave::collectingAuthority()
         draft.receipt_number = QStringLiteral("000104");
     if (case_name == QLatin1String("unpaid"))
         pay_nothing(draft);
-    if (case_name == QLatin1String("store failed"))
+    if (case_name.startsWith(QLatin1String("store failed")))
         db().set_failure_injector(fail_on(QStringLiteral("INSERT INTO"), 1));
+    const bool ini_unwritable = case_name.endsWith(QLatin1String("ini unwritable"));
+    const QString ini = ini_unwritable ? program->paths().program_folder + QStringLiteral("/folder.ini") : ini_file();
+    if (ini_unwritable)
+        QVERIFY(QDir().mkdir(ini));
 
-    const SaveOutcome outcome = save_certificate(draft, db(), ini_file());
+    const SaveOutcome outcome = save_certificate(draft, db(), ini);
     db().set_failure_injector(nullptr);
 
     QCOMPARE(outcome.store.stored, expect_stored);
-    QCOMPARE(!outcome.refusal, expect_stored || case_name == QLatin1String("store failed"));
+    QCOMPARE(!outcome.refusal, expect_stored || case_name.startsWith(QLatin1String("store failed")));
     QCOMPARE(read_ini_item(ini_file(), collecting_authority_section, collecting_authority_key),
              expect_written ? draft.collecting_authority : QString());
+    // Only a stored certificate whose authority could not be written is warned about.
+    QCOMPARE(outcome.authority_remembered, !(ini_unwritable && expect_stored));
+    if (ini_unwritable)
+        QVERIFY(QFileInfo(ini).isDir());
     if (!expect_stored) {
         QCOMPARE(certificate_lines_snapshot(*outside), lines_before);
         QCOMPARE(receipt_stock_snapshot(*outside), stock_before);

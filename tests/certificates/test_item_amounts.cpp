@@ -1,4 +1,5 @@
 #include "certificates/item_amounts.h"
+#include "number_rule_cases.h"
 #include "store/money.h"
 
 #include <QtTest>
@@ -126,6 +127,11 @@ private slots:
     void rateEdit();
     void amountCellNormalisation_data();
     void amountCellNormalisation();
+    void numberRuleInTheCells_data();
+    void numberRuleInTheCells();
+    void editsBeyondTheNumberRuleAreRefused_data();
+    void editsBeyondTheNumberRuleAreRefused();
+    void largestAmountsComputeWithinTheNumberRule();
     void editsThatChangeNothingElse_data();
     void editsThatChangeNothingElse();
     void rateChange_data();
@@ -384,6 +390,108 @@ void TestItemAmounts::amountCellNormalisation()
     QCOMPARE(grid, expected_grid);
 }
 
+void TestItemAmounts::numberRuleInTheCells_data()
+{
+    add_number_rule_columns();
+    add_number_rule_rows();
+}
+
+// The shared cases typed into the cells of a row that no recompute touches: an amount cell and the rate
+// take the number or 0, and a quantity is free text unless it is a number in a notation the rule refuses.
+void TestItemAmounts::numberRuleInTheCells()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, is_number);
+    QFETCH(double, number);
+    QFETCH(bool, other_notation);
+
+    const ItemGrid fixture = make_grid({{QStringLiteral("印花税"), QStringLiteral("0.0005")}});
+    const struct {
+        int column;
+        QString expected;
+    } cells[] = {
+        {transaction_amount_column, money_text(is_number ? number : 0.0)},
+        {already_paid_column, money_text(is_number ? number : 0.0)},
+        {amount_paid_column, money_text(is_number ? number : 0.0)},
+        {tax_rate_column, rate_text(is_number ? number : 0.0)},
+        {quantity_column, typed},
+    };
+    for (const auto& [column, expected] : cells) {
+        ItemGrid grid = fixture;
+        grid[2][column] = typed;
+        const ItemGrid given = grid;
+        const std::optional<QString> refusal = apply_cell_edit(grid, 2, column, QStringLiteral("1.16"));
+        if (column == quantity_column && other_notation) {
+            QCOMPARE(refusal, std::optional<QString>(item_grid_messages::quantity_not_plain));
+            QCOMPARE(grid, given);
+            continue;
+        }
+        QVERIFY2(!refusal, qPrintable(QString::number(column)));
+        QCOMPARE(grid.at(2).at(column), expected);
+        // The other cells of the row are left alone (the rate's amount paid is 0 without a taxable amount).
+        for (int other = 0; other < item_grid_column_count; ++other) {
+            if (other != column && !(column == tax_rate_column && other == amount_paid_column))
+                QCOMPARE(grid.at(2).at(other), fixture.at(2).at(other));
+        }
+    }
+}
+
+void TestItemAmounts::editsBeyondTheNumberRuleAreRefused_data()
+{
+    QTest::addColumn<QList<ItemRow>>("rows");
+    QTest::addColumn<QList<Edit>>("before");
+    QTest::addColumn<Edit>("edit");
+
+    const QList<ItemRow> levies{{QStringLiteral("印花税"), QStringLiteral("0.0005")},
+                                {QStringLiteral("印花税"), QStringLiteral("0.0005")}};
+    // 99999999999999 / 1.16 = 86206896551723.28: 16 significant digits.
+    QTest::newRow("14-digit sale amount") << scheme_rows() << QList<Edit>{}
+                                          << Edit{2, transaction_amount_column, QStringLiteral("99999999999999")};
+    QTest::newRow("14-digit sale amount over the worked example")
+        << scheme_rows() << QList<Edit>{{2, transaction_amount_column, QStringLiteral("116,000")}}
+        << Edit{2, transaction_amount_column, QStringLiteral("99,999,999,999,999")};
+    QTest::newRow("rate whose amount paid is too large")
+        << scheme_rows() << QList<Edit>{{2, transaction_amount_column, QStringLiteral("116,000")}}
+        << Edit{2, tax_rate_column, QStringLiteral("100000000000")};
+    QTest::newRow("amount paid whose total is too large")
+        << levies << QList<Edit>{{2, amount_paid_column, QStringLiteral("9999999999999.99")}}
+        << Edit{3, amount_paid_column, QStringLiteral("9999999999999.99")};
+}
+
+void TestItemAmounts::editsBeyondTheNumberRuleAreRefused()
+{
+    QFETCH(QList<ItemRow>, rows);
+    QFETCH(QList<Edit>, before);
+    QFETCH(Edit, edit);
+
+    ItemGrid grid = make_grid(rows);
+    for (const Edit& earlier : before) {
+        grid[earlier.row][earlier.column] = earlier.text;
+        QVERIFY(!apply_cell_edit(grid, earlier.row, earlier.column, QStringLiteral("1.16")));
+    }
+    grid[edit.row][edit.column] = edit.text;
+    const ItemGrid given = grid;
+    QCOMPARE(apply_cell_edit(grid, edit.row, edit.column, QStringLiteral("1.16")),
+             std::optional<QString>(item_grid_messages::amount_too_large));
+    QCOMPARE(grid, given);
+}
+
+// The largest sale amount whose quotient by the smaller rate still has 15 digits: every cell the rules
+// write, and the total, read back as numbers.
+void TestItemAmounts::largestAmountsComputeWithinTheNumberRule()
+{
+    ItemGrid grid = make_grid(scheme_rows());
+    grid[2][transaction_amount_column] = QStringLiteral("9999999999999.99");
+    QVERIFY(!apply_cell_edit(grid, 2, transaction_amount_column, QStringLiteral("1.03")));
+    QCOMPARE(amounts_of(grid, 2), (Amounts{"9999999999999.99", "9708737864077.66", "97087378640.78"}));
+    for (int row = first_item_row; row < grid.size(); ++row) {
+        for (int column : {transaction_amount_column, taxable_amount_column, amount_paid_column})
+            QVERIFY2(read_amount(grid.at(row).at(column)), qPrintable(grid.at(row).at(column)));
+    }
+    QVERIFY(read_amount(money_text(grid_total(grid))));
+    QVERIFY(!capital_money_text(grid_total(grid)).isEmpty());
+}
+
 void TestItemAmounts::editsThatChangeNothingElse_data()
 {
     QTest::addColumn<int>("row");
@@ -436,6 +544,8 @@ void TestItemAmounts::rateChange_data()
     QTest::newRow("zero rate") << "增值税" << "116000.00" << "0" << "0.00" << "0.00";
     QTest::newRow("empty rate") << "增值税" << "116000.00" << "" << "0.00" << "0.00";
     QTest::newRow("inf rate") << "增值税" << "116000.00" << "inf" << "0.00" << "0.00";
+    // 99999999999999 / 1.16 has 16 significant digits: the row keeps its cells.
+    QTest::newRow("beyond the number rule") << "增值税" << "99999999999999.00" << "1.16" << "" << "";
 }
 
 void TestItemAmounts::rateChange()

@@ -2,6 +2,7 @@
 // the certificate form, with no wait between the click and the keys.
 
 #include "certificate_form_driver.h"
+#include "certificates/item_amounts.h"
 
 #include <QApplication>
 #include <QtTest>
@@ -45,6 +46,7 @@ private slots:
     void keyboardSearchNeverMovesTheCursor();
     void inputMethodTextAfterAClickEditsTheClickedCell();
     void clickOnTheCurrentCellOpensItsEditorLater();
+    void aRefusedAmountTypedWithKeysIsPutBack();
 
 private:
     void click_cell(int row, int column);
@@ -162,6 +164,24 @@ void TestItemGridKeys::clickOnTheCurrentCellOpensItsEditorLater()
     type_keys(QStringLiteral("5"));
     press_enter();
     QCOMPARE(form->cell(2, 3), QStringLiteral("5.00"));
+}
+
+// Through the real editor: the refusal's message opens only after the editor has closed, and the cell
+// shows its former amount.
+void TestItemGridKeys::aRefusedAmountTypedWithKeysIsPutBack()
+{
+    click_cell(2, 3);
+    type_keys(QStringLiteral("116000"));
+    press_enter();
+    QCOMPARE(form->text("合计标签"), QStringLiteral("2100.00"));
+    click_cell(2, 3);
+    type_keys(QStringLiteral("99999999999999"));
+    press_enter();
+    QTRY_COMPARE(program->platform.messages.texts(), QStringList{item_grid_messages::amount_too_large});
+    QVERIFY(!editor_open(form->grid()));
+    QCOMPARE(form->cell(2, 3), QStringLiteral("116000.00"));
+    QCOMPARE(form->cell(3, 3), QStringLiteral("116000.00"));
+    QCOMPARE(form->text("合计标签"), QStringLiteral("2100.00"));
 }
 
 QTEST_MAIN(TestItemGridKeys)

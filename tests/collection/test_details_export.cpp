@@ -8,9 +8,14 @@
 #include "collection/details_export.h"
 #include "collection/details_template.h"
 #include "widgets/report_list_widget.h"
+#include "export_helpers.h"
+#include "fault_injection.h"
 #include "xlsx_reader.h"
 
+#include <zip.h>
+
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
 #include <QtTest>
@@ -39,6 +44,65 @@ QStringList data_row(int i)
     for (int column = 0; column < details_columns; ++column)
         row << QStringLiteral("r%1c%2").arg(i).arg(column);
     return row;
+}
+
+// Save dialogs that record whether they were asked to confirm a replacement themselves.
+class RecordingDialogs : public FakeFileDialogs {
+public:
+    QString save_file(QWidget* parent, const QString& caption, const QString& filter,
+                      const QString& suggested) override
+    {
+        confirmed << caption;
+        return FakeFileDialogs::save_file(parent, caption, filter, suggested);
+    }
+    QString save_file_unconfirmed(QWidget* parent, const QString& caption, const QString& filter,
+                                  const QString& suggested) override
+    {
+        ++unconfirmed;
+        return FakeFileDialogs::save_file(parent, caption, filter, suggested);
+    }
+    QStringList confirmed;
+    int unconfirmed = 0;
+};
+
+// The program's own layout as a ZIP archive of parts, to be changed and written again.
+QList<QPair<QString, QByteArray>> layout_parts()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("t.xlsx");
+    if (!write_details_template(path))
+        return {};
+    QList<QPair<QString, QByteArray>> parts;
+    int code = 0;
+    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
+    for (zip_int64_t i = 0; archive && i < zip_get_num_entries(archive, 0); ++i) {
+        zip_stat_t stat;
+        zip_stat_index(archive, zip_uint64_t(i), 0, &stat);
+        QByteArray bytes(qsizetype(stat.size), Qt::Uninitialized);
+        zip_file_t* file = zip_fopen_index(archive, zip_uint64_t(i), 0);
+        zip_fread(file, bytes.data(), stat.size);
+        zip_fclose(file);
+        parts.append({QString::fromUtf8(stat.name), bytes});
+    }
+    if (archive)
+        zip_discard(archive);
+    return parts;
+}
+
+bool write_archive(const QString& path, const QList<QPair<QString, QByteArray>>& parts)
+{
+    int code = 0;
+    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    if (!archive)
+        return false;
+    for (const auto& [name, bytes] : parts) {
+        zip_source_t* source = zip_source_buffer(archive, bytes.constData(), zip_uint64_t(bytes.size()), 0);
+        if (!source || zip_file_add(archive, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) < 0) {
+            zip_discard(archive);
+            return false;
+        }
+    }
+    return zip_close(archive) == 0;
 }
 
 // A folder whose permissions are restored when the test ends, however it ends.
@@ -176,15 +240,14 @@ private slots:
         QVERIFY(program.valid() && program.open_shared_connection());
         CollectionDetailsWindow window(*program.context);
         const QString folder = program.folder.path();
-        // An empty list (nothing shown yet) keeps the three heading rows; ".xlsx" is always appended.
+        // An empty list (nothing shown yet) keeps the three heading rows.
         program.platform.dialogs.save_answers.enqueue(folder + "/明细.xlsx");
         program.platform.messages.answer_next(MessageAnswer::No);
         window.findChild<QPushButton*>("导  出")->click();
         XlsxWorkbook book;
-        QVERIFY(book.load(folder + "/明细.xlsx.xlsx"));
+        QVERIFY(book.load(folder + "/明细.xlsx"));
         QCOMPARE(book.sheet().max_row(), 3);
         QVERIFY(program.platform.shell.opened.isEmpty());
-        QCOMPARE(details_target_path("明细"), QStringLiteral("明细.xlsx"));
 
         // A cancelled save dialog ends silently.
         program.platform.messages.clear();
@@ -390,6 +453,194 @@ private slots:
         QVERIFY(book.load(out + "/明细.xlsx"));
         QCOMPARE(book.sheet().max_row(), 8);
         QCOMPARE(book.text("A1"), QStringLiteral("税收缴款书明细表"));
+    }
+
+    void target_names_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("target");
+        QTest::newRow("no extension") << "明细" << "明细.xlsx";
+        QTest::newRow("the extension") << "明细.xlsx" << "明细.xlsx";
+        QTest::newRow("the extension in capitals") << "明细.XLSX" << "明细.XLSX";
+        QTest::newRow("another extension") << "明细.xls" << "明细.xls.xlsx";
+        QTest::newRow("a dot in the name") << "明细.2026" << "明细.2026.xlsx";
+    }
+
+    void target_names()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QString, target);
+        QCOMPARE(details_target_path(chosen), target);
+    }
+
+    // Exported as 明细, then again as 明细.xlsx: one question, about the file that is written.
+    void the_replace_question_is_about_the_real_target()
+    {
+        Listed listed;
+        RecordingDialogs dialogs;
+        listed.program.context->services.dialogs = &dialogs;
+        const QString target = listed.target_folder + "/明细.xlsx";
+        dialogs.save_answers.enqueue(listed.target_folder + "/明细");
+        dialogs.save_answers.enqueue(target);
+        listed.program.platform.messages.answer_next(MessageAnswer::No);
+        listed.window->findChild<QPushButton*>("导  出")->click();
+        listed.program.platform.messages.answer_next(MessageAnswer::Yes);
+        listed.program.platform.messages.answer_next(MessageAnswer::No);
+        listed.window->findChild<QPushButton*>("导  出")->click();
+
+        QCOMPARE(dialogs.unconfirmed, 2);
+        QCOMPARE(dialogs.confirmed, QStringList());
+        QCOMPARE(listed.program.platform.messages.texts(),
+                 (QStringList{"导出到完成到" + target + "，是否打开？", target + " 已经存在，要覆盖它吗？",
+                              "导出到完成到" + target + "，是否打开？"}));
+        QCOMPARE(folder_files(listed.target_folder), QStringList{"明细.xlsx"});
+    }
+
+    void a_folder_of_the_target_name_is_refused_without_a_question()
+    {
+        Listed listed;
+        const QString target = listed.target_folder + "/明细.xlsx";
+        QVERIFY(QDir().mkpath(target));
+        listed.export_as("明细");
+        QCOMPARE(listed.program.platform.messages.texts(), QStringList{"导出失败，不能写入文件：" + target});
+        QCOMPARE(listed.program.platform.messages.last().icon, MessageIcon::Error);
+        QVERIFY(QFileInfo(target).isDir());
+        QCOMPARE(folder_files(listed.target_folder), QStringList());
+    }
+
+    void a_file_that_cannot_be_opened_is_told()
+    {
+        Listed listed;
+        listed.program.platform.shell.result = false;
+        listed.program.platform.messages.answer_next(MessageAnswer::Yes);
+        listed.export_as("明细");
+        const QString target = listed.target_folder + "/明细.xlsx";
+        QCOMPARE(listed.program.platform.shell.opened, QStringList{target});
+        QCOMPARE(listed.program.platform.messages.texts(),
+                 (QStringList{"导出到完成到" + target + "，是否打开？", "不能打开文件：" + target}));
+        QCOMPARE(listed.program.platform.messages.last().icon, MessageIcon::Error);
+    }
+
+    void templates_that_are_no_workbook_or_too_large_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("without content types") << "no content types";
+        QTest::newRow("a sheet of 100 MiB of blanks") << "large sheet";
+        QTest::newRow("many small parts past the total") << "large total";
+    }
+
+    // Each is refused quickly with the template message; nothing is asked or written.
+    void templates_that_are_no_workbook_or_too_large()
+    {
+        QFETCH(QString, kind);
+        Listed listed;
+        const QString path = details_template_path(listed.program.paths());
+        QList<QPair<QString, QByteArray>> parts = layout_parts();
+        QVERIFY(!parts.isEmpty());
+        if (kind == "no content types") {
+            parts.removeIf([](const auto& part) { return part.first == "[Content_Types].xml"; });
+        } else if (kind == "large sheet") {
+            for (auto& [name, bytes] : parts)
+                if (name == "xl/worksheets/sheet1.xml")
+                    bytes.replace("<sheetData>", "<sheetData>" + QByteArray(100 << 20, ' '));
+        } else {
+            for (int i = 0; i < 5; ++i)
+                parts.append({QStringLiteral("xl/media/blank%1.bin").arg(i), QByteArray(30 << 20, ' ')});
+        }
+        QVERIFY(write_archive(path, parts));
+        parts.clear();
+        QVERIFY(QFileInfo(path).size() < 2 << 20); // small on disk
+        QElapsedTimer timer;
+        timer.start();
+        listed.export_as("明细");
+        QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(listed.program.platform.messages.texts(), QStringList{"明细模板不能读取：" + path});
+        QCOMPARE(listed.program.platform.dialogs.save_answers.size(), 1); // the save dialog was not shown
+        QCOMPARE(folder_files(listed.target_folder), QStringList());
+    }
+
+    void new_and_replaced_files_get_their_modes()
+    {
+        QTemporaryDir folder;
+        const mode_t mask = ::umask(027);
+        const QString layout = folder.filePath("t.xlsx");
+        const bool written = write_details_template(layout);
+        XlsxTemplate workbook;
+        const bool loaded = written && workbook.load(layout);
+        const bool saved = loaded && save_details_workbook(workbook, folder.filePath("明细.xlsx"), {data_row(0)});
+        ::umask(mask);
+        QVERIFY(saved);
+        QCOMPARE(file_mode(layout), 0640u);
+        QCOMPARE(file_mode(folder.filePath("明细.xlsx")), 0640u);
+        // A replaced file keeps its mode.
+        QVERIFY(::chmod(QFile::encodeName(layout).constData(), 0604) == 0);
+        QVERIFY(::chmod(QFile::encodeName(folder.filePath("明细.xlsx")).constData(), 0600) == 0);
+        QVERIFY(write_details_template(layout));
+        QVERIFY(save_details_workbook(workbook, folder.filePath("明细.xlsx"), {data_row(1)}));
+        QCOMPARE(file_mode(layout), 0604u);
+        QCOMPARE(file_mode(folder.filePath("明细.xlsx")), 0600u);
+    }
+
+    void a_fault_at_any_call_keeps_the_old_workbook_or_writes_the_new_whole_data()
+    {
+        QTest::addColumn<unsigned>("calls");
+        QTest::newRow("every kind of call") << unsigned(fault_injection::AllCalls);
+        QTest::newRow("writes alone") << unsigned(fault_injection::Writes);
+    }
+
+    void a_fault_at_any_call_keeps_the_old_workbook_or_writes_the_new_whole()
+    {
+        QFETCH(unsigned, calls);
+        QTemporaryDir work;
+        // A template of the heading rows only: each trial stays short.
+        XlsxTemplate layout, workbook;
+        QVERIFY(write_details_template(work.filePath("t.xlsx")));
+        QVERIFY(layout.load(work.filePath("t.xlsx")));
+        QVERIFY(layout.save_filled(work.filePath("small.xlsx"), 3, {}, 3));
+        QVERIFY(workbook.load(work.filePath("small.xlsx")));
+        const QString folder = work.filePath("faults");
+        QVERIFY(QDir().mkpath(folder));
+        const QString target = folder + "/明细.xlsx";
+        const int positions = sweep_workbook_write(
+            folder, target, calls, [&] { return save_details_workbook(workbook, target, {data_row(0), data_row(1)}); },
+            [&](const QString& path) {
+                XlsxWorkbook book;
+                return book.load(path) && book.text("B3") == "税票号" && book.text("N5") == "r1c13";
+            });
+        QVERIFY2(positions >= (calls == fault_injection::Writes ? 2 : 5), qPrintable(QString::number(positions)));
+    }
+
+    void the_layout_under_a_fault_keeps_the_former_file_data()
+    {
+        QTest::addColumn<unsigned>("calls");
+        QTest::addColumn<bool>("full_disk");
+        QTest::newRow("a full disk") << unsigned(fault_injection::Writes) << true;
+        QTest::newRow("the library's open") << unsigned(fault_injection::OpensForWriting) << false;
+        QTest::newRow("the sync") << unsigned(fault_injection::Syncs) << false;
+        QTest::newRow("the rename") << unsigned(fault_injection::Renames) << false;
+    }
+
+    void the_layout_under_a_fault_keeps_the_former_file()
+    {
+        QFETCH(unsigned, calls);
+        QFETCH(bool, full_disk);
+        QTemporaryDir work;
+        const QString target = work.filePath("明细EXCEL.xlsx");
+        QVERIFY(write_file(target, "the office's template"));
+        QVERIFY(::chmod(QFile::encodeName(target).constData(), 0640) == 0);
+        bool written = true;
+        {
+            const fault_injection::Disarm disarm;
+            // The second open for writing is the library's, after the temporary file's creation.
+            const int at = calls == unsigned(fault_injection::OpensForWriting) ? 2 : 1;
+            fault_injection::arm({work.path(), at, full_disk ? ENOSPC : EIO, full_disk, calls});
+            written = write_details_template(target);
+            QVERIFY(fault_injection::injected_faults() > 0);
+        }
+        QVERIFY(!written);
+        QCOMPARE(read_file(target), QByteArray("the office's template"));
+        QCOMPARE(file_mode(target), 0640u);
+        QCOMPARE(folder_files(work.path()), QStringList{"明细EXCEL.xlsx"});
     }
 };
 

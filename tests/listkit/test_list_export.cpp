@@ -2,6 +2,7 @@
 
 #include "core/app_context.h"
 #include "export_helpers.h"
+#include "fault_injection.h"
 #include "fakes.h"
 #include "list_fixtures.h"
 #include "listkit/list_export.h"
@@ -23,6 +24,8 @@
 #include <QtTest>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -95,6 +98,9 @@ private slots:
     void progress_values();
     void cancel_is_tested_after_every_cell_data();
     void cancel_is_tested_after_every_cell();
+    void a_fault_at_any_call_keeps_the_old_workbook_or_writes_the_new_whole_data();
+    void a_fault_at_any_call_keeps_the_old_workbook_or_writes_the_new_whole();
+    void a_new_workbook_gets_the_usual_mode();
 
 private:
     // Opens the export for `list` inside the modal host and runs `body` with the export window.
@@ -797,6 +803,51 @@ void ListExportTest::cancel_is_tested_after_every_cell()
     QCOMPARE(reported, progress);
     QCOMPARE(outcome, stop_at ? ListExportOutcome::Cancelled : ListExportOutcome::Saved);
     QCOMPARE(folder_files(work->path()), stop_at ? QStringList() : QStringList{"cells.xlsx"});
+}
+
+namespace {
+
+ListExportJob small_job(const QString& file)
+{
+    ListExportJob job;
+    job.target = file;
+    job.columns = {{0, "编号", 70}, {1, "名称", 140}};
+    job.rows = {{"1", "甲"}, {"2", "乙"}, {"3", "丙"}};
+    return job;
+}
+
+} // namespace
+
+void ListExportTest::a_fault_at_any_call_keeps_the_old_workbook_or_writes_the_new_whole_data()
+{
+    QTest::addColumn<unsigned>("calls");
+    QTest::newRow("every kind of call") << unsigned(fault_injection::AllCalls);
+    QTest::newRow("writes alone") << unsigned(fault_injection::Writes);
+}
+
+void ListExportTest::a_fault_at_any_call_keeps_the_old_workbook_or_writes_the_new_whole()
+{
+    QFETCH(unsigned, calls);
+    const QString folder = target("faults");
+    QVERIFY(QDir().mkpath(folder));
+    const QString file = folder + "/汇总.xlsx";
+    const int positions = sweep_workbook_write(
+        folder, file, calls, [&] { return write_list_workbook(small_job(file), {}) == ListExportOutcome::Saved; },
+        [](const QString& path) {
+            XlsxWorkbook book;
+            return book.load(path) && book.text("B1") == "名称" && book.text("B4") == "丙";
+        });
+    // The library's writes, and for every kind also its open, the sync, the rename and the folder's sync.
+    QVERIFY2(positions >= (calls == fault_injection::Writes ? 2 : 5), qPrintable(QString::number(positions)));
+}
+
+void ListExportTest::a_new_workbook_gets_the_usual_mode()
+{
+    const mode_t mask = ::umask(027);
+    const ListExportOutcome outcome = write_list_workbook(small_job(target("new.xlsx")), {});
+    ::umask(mask);
+    QCOMPARE(outcome, ListExportOutcome::Saved);
+    QCOMPARE(file_mode(target("new.xlsx")), 0640u);
 }
 
 QTEST_MAIN(ListExportTest)

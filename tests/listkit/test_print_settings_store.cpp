@@ -6,10 +6,16 @@
 #include "listkit/print_settings_store.h"
 #include "store/ini_file.h"
 
+#include "export_helpers.h"
+#include "fault_injection.h"
+
+#include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -34,6 +40,20 @@ StoredPrintSettings unusual_settings()
     s.custom_columns = true;
     s.colours = {0x0000FF, 0x00FF00, 0xFF0000, 0x123456, 0x000000, 0xABCDEF};
     return s;
+}
+
+// Every value that QSettings reads from `bytes`, read from a file of a new name (a QSettings of this
+// process may keep a file it has read in memory).
+QMap<QString, QString> settings_in(const QByteArray& bytes)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("read.conf");
+    write_file(path, bytes);
+    QSettings settings(path, QSettings::NativeFormat);
+    QMap<QString, QString> values;
+    for (const QString& key : settings.allKeys())
+        values.insert(key, settings.value(key).toString());
+    return values;
 }
 
 } // namespace
@@ -320,6 +340,99 @@ private slots:
         const QString ini = folder->filePath("quote.ini");
         QVERIFY(write_ini_item(ini, "打印设置", "备注", item));
         QCOMPARE(ini_unquoted_text(read_ini_item(ini, "打印设置", "备注")), text);
+    }
+
+    // The file holds another group and an older set. Under a fault at any call, the file keeps its former
+    // bytes (and the store says it failed) or holds the new set with every other value.
+    // Writes alone fail in the second kind of run: there a rename after a failed write would go through.
+    void a_fault_at_any_call_keeps_the_file_or_stores_the_set_data()
+    {
+        QTest::addColumn<bool>("switch_off");
+        QTest::addColumn<bool>("writes_only");
+        QTest::newRow("store") << false << false;
+        QTest::newRow("store, writes failing") << false << true;
+        QTest::newRow("switch loading off") << true << false;
+        QTest::newRow("switch loading off, writes failing") << true << true;
+    }
+
+    void a_fault_at_any_call_keeps_the_file_or_stores_the_set()
+    {
+        QFETCH(bool, switch_off);
+        QFETCH(bool, writes_only);
+        StoredPrintSettings older;
+        older.title = "旧标题";
+        QByteArray former;
+        {
+            QTemporaryDir scratch;
+            const QString path = scratch.filePath("Velmora.conf");
+            QVERIFY(SettingsPrintSettingsStore("", path).store(older));
+            QSettings raw(path, QSettings::NativeFormat);
+            raw.setValue("其他/键", "值, 带逗号");
+            raw.setValue("software/收据打印设置/标题", "收据");
+            raw.sync();
+            former = read_file(path);
+        }
+        const QMap<QString, QString> former_values = settings_in(former);
+        // What a store without a fault makes of the same file.
+        const QString made = folder->filePath("made.conf");
+        QVERIFY(write_file(made, former));
+        SettingsPrintSettingsStore fault_free("", made);
+        QVERIFY(switch_off ? fault_free.switch_loading_off() : fault_free.store(unusual_settings()));
+        const QMap<QString, QString> expected = settings_in(read_file(made));
+        QVERIFY(QFile::remove(made));
+        QCOMPARE(expected.value("其他/键"), QString("值, 带逗号"));
+        QVERIFY(expected != former_values);
+
+        bool stored = false;
+        const int positions = fault_injection::sweep(
+            {folder->path(), 0, EIO, false, writes_only ? unsigned(fault_injection::Writes) : fault_injection::AllCalls},
+            [&] {
+                QVERIFY(write_file(file, former));
+                QVERIFY(::chmod(QFile::encodeName(file).constData(), 0640) == 0);
+            },
+            [&] {
+                SettingsPrintSettingsStore store("", file);
+                stored = switch_off ? store.switch_loading_off() : store.store(unusual_settings());
+            },
+            [&](const fault_injection::Trial& trial) {
+                const QByteArray now = read_file(file);
+                const QMap<QString, QString> values = settings_in(now);
+                QVERIFY2(now == former || values == expected, qPrintable(trial.label()));
+                QVERIFY2(!stored || values == expected, qPrintable(trial.label()));
+                QCOMPARE(file_mode(file), 0640u);
+                const QStringList names = QDir(folder->path()).entryList(QDir::Files | QDir::Hidden);
+                QVERIFY2(names == QStringList{"Velmora.conf"}, qPrintable(trial.label() + ": " + names.join(' ')));
+            });
+        // The lock, the copies, QSettings' own writes, the syncs and renames.
+        QVERIFY2(positions >= (writes_only ? 4 : 10), qPrintable(QString::number(positions)));
+        // Without a fault, the next opening loads what was stored.
+        QVERIFY(write_file(file, former));
+        SettingsPrintSettingsStore store("", file);
+        QVERIFY(switch_off ? store.switch_loading_off() : store.store(unusual_settings()));
+        QCOMPARE(store.load().has_value(), !switch_off);
+    }
+
+    void a_new_settings_file_gets_the_usual_mode()
+    {
+        const QString nested = folder->filePath("Velmora/Velmora.conf");
+        const mode_t mask = ::umask(027);
+        const bool stored = SettingsPrintSettingsStore("", nested).store(unusual_settings());
+        ::umask(mask);
+        QVERIFY(stored);
+        QCOMPARE(file_mode(nested), 0640u);
+        QVERIFY(SettingsPrintSettingsStore("", nested).load().has_value());
+    }
+
+    // Stores and loads in quick turns, each set of the same size: every load sees the last store.
+    void quick_turns_load_the_last_store()
+    {
+        SettingsPrintSettingsStore store("", file);
+        for (int i = 0; i < 20; ++i) {
+            StoredPrintSettings s = unusual_settings();
+            s.paper = i % 8;
+            QVERIFY(store.store(s));
+            QCOMPARE(store.load()->paper, i % 8);
+        }
     }
 
 private:

@@ -1,7 +1,9 @@
-// The program's certificate printer: the install setting that sends it into a PDF file, and a job that
-// cannot start or finish.
+// The program's certificate printer: the install setting that sends it into a PDF file, a job that
+// cannot start or finish, and the check that a finished PDF is whole before it replaces the target.
 
 #include "platform/certificate_printer.h"
+#include "platform/pdf_file_check.h"
+#include "store/checked_file.h"
 #include "store/ini_file.h"
 
 #include <QDir>
@@ -19,6 +21,8 @@ private slots:
     void pdfSetting();
     void jobThatCannotStart();
     void pdfJobWritesTheFile();
+    void damagedPdfIsNotComplete_data();
+    void damagedPdfIsNotComplete();
     void sizeBelowOnePrintsAtTwelve();
 };
 
@@ -73,10 +77,68 @@ void TestCertificatePrinter::pdfJobWritesTheFile()
         printer.set_font(QStringLiteral("仿宋_GB2312"), 0, true);
         printer.write_text(170, 560, QStringLiteral("增值税\r\n第二行"));
         QVERIFY(printer.end_job());
-        QFile file(pdf);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QVERIFY(file.read(5) == "%PDF-");
+        QVERIFY(is_complete_pdf_file(pdf));
+        // Written beside the target and renamed over it: nothing else stays in the folder.
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("certificate.pdf")});
     }
+    // A job abandoned before its end leaves the former file and no temporary one.
+    const QByteArray before = [&] {
+        QFile file(pdf);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    {
+        QtCertificatePrinter abandoned(pdf);
+        QVERIFY(abandoned.start_job(QStringLiteral("通用完税证打印")));
+        abandoned.write_text(170, 560, QStringLiteral("作废"));
+    }
+    QFile file(pdf);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("certificate.pdf")});
+}
+
+void TestCertificatePrinter::damagedPdfIsNotComplete_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<bool>("complete");
+    QTest::newRow("as written") << "none" << true;
+    QTest::newRow("with a newline appended") << "newline" << true;
+    QTest::newRow("empty") << "empty" << false;
+    QTest::newRow("cut before the trailer") << "cut" << false;
+    QTest::newRow("cut in the %%EOF marker") << "cut end" << false;
+    QTest::newRow("a block lost in the middle") << "hole" << false;
+    QTest::newRow("not a PDF") << "header" << false;
+}
+
+void TestCertificatePrinter::damagedPdfIsNotComplete()
+{
+    QFETCH(QString, damage);
+    QFETCH(bool, complete);
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("whole.pdf"));
+    QtCertificatePrinter printer(pdf);
+    QVERIFY(printer.start_job(QStringLiteral("通用完税证打印")));
+    printer.set_font(QStringLiteral("仿宋_GB2312"), 12, true);
+    printer.write_text(170, 560, QStringLiteral("增值税 二手车 91370100MA3C5XYZ12"));
+    QVERIFY(printer.end_job());
+    QFile file(pdf);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QByteArray bytes = file.readAll();
+    QVERIFY(bytes.size() > 1000);
+    const qsizetype middle = bytes.size() / 2;
+    if (damage == "newline")
+        bytes += '\n';
+    else if (damage == "empty")
+        bytes.clear();
+    else if (damage == "cut")
+        bytes.truncate(bytes.lastIndexOf("trailer"));
+    else if (damage == "cut end")
+        bytes.chop(3);
+    else if (damage == "hole")
+        bytes.remove(middle, bytes.size() / 10);
+    else if (damage == "header")
+        bytes[1] = 'X';
+    QCOMPARE(is_complete_pdf(bytes), complete);
 }
 
 void TestCertificatePrinter::sizeBelowOnePrintsAtTwelve()

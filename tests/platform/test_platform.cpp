@@ -45,11 +45,10 @@ void PlatformTest::gbk_bytes()
 
 void PlatformTest::windows_fonts_map_onto_installed_cjk_fonts()
 {
-    const QStringList installed = QFontDatabase::families();
     for (const char* name : {"宋体", "仿宋_GB2312", "华文彩云"}) {
         const QString family = mapped_font_family(QString::fromUtf8(name));
         QVERIFY2(family != QString::fromUtf8(name), name);
-        QVERIFY2(installed.contains(family), qPrintable(family + " is not installed"));
+        QVERIFY2(QFontDatabase::families().contains(family), qPrintable(family + " is not installed"));
     }
     QCOMPARE(mapped_font("宋体", 12, true).pointSize(), 12);
     QVERIFY(mapped_font("宋体", 12, true).bold());

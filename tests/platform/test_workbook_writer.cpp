@@ -11,6 +11,8 @@
 
 #include <zip.h>
 
+#include <sys/stat.h>
+
 
 class WorkbookWriterTest : public QObject {
     Q_OBJECT
@@ -25,6 +27,7 @@ private slots:
     void failures_leave_no_file_data();
     void failures_leave_no_file();
     void reader_reads_inline_rich_and_typed_cells();
+    void new_and_replaced_workbooks_get_their_modes();
 };
 
 void WorkbookWriterTest::strings_stay_strings_data()
@@ -319,6 +322,27 @@ void WorkbookWriterTest::reader_reads_inline_rich_and_typed_cells()
 
     QVERIFY(!book.load(work.filePath("missing.xlsx"), &error));
     QVERIFY(!error.isEmpty());
+}
+
+void WorkbookWriterTest::new_and_replaced_workbooks_get_their_modes()
+{
+    QTemporaryDir work;
+    const QString target = work.filePath("modes.xlsx");
+    const auto write = [&](const QString& text) {
+        WorkbookWriter writer(target);
+        return writer.open() && writer.write_string(0, 0, text) && writer.save();
+    };
+    const mode_t mask = ::umask(027);
+    const bool created = write("new");
+    ::umask(mask);
+    QVERIFY(created);
+    QCOMPARE(file_mode(target), 0640u);
+    QVERIFY(::chmod(QFile::encodeName(target).constData(), 0604) == 0);
+    QVERIFY(write("replaced"));
+    QCOMPARE(file_mode(target), 0604u);
+    XlsxWorkbook book;
+    QVERIFY(book.load(target));
+    QCOMPARE(book.text("A1"), QString("replaced"));
 }
 
 QTEST_MAIN(WorkbookWriterTest)

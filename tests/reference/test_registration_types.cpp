@@ -111,6 +111,44 @@ private slots:
         QCOMPARE(program.context->state.max_registration_number, qMax(highest, 0));
     }
 
+    // Once the highest number has all 9 digits, 新增 proposes the lowest number no type has, and the
+    // proposal saves as a new type.
+    void after_the_highest_nine_digit_number_the_lowest_free_one_is_proposed_data()
+    {
+        QTest::addColumn<QList<int>>("numbers");
+        QTest::addColumn<QString>("proposed");
+        QTest::newRow("only the highest") << QList<int>{999999999} << "001";
+        QTest::newRow("a run from 1") << QList<int>{1, 2, 3, 999999999} << "004";
+        QTest::newRow("a gap after 2") << QList<int>{1, 2, 5, 999999999} << "003";
+        QTest::newRow("1 free above others") << QList<int>{7, 8, 999999999} << "001";
+        QTest::newRow("just below the highest") << QList<int>{999999998} << "999999999";
+    }
+
+    void after_the_highest_nine_digit_number_the_lowest_free_one_is_proposed()
+    {
+        QFETCH(QList<int>, numbers);
+        QFETCH(QString, proposed);
+        TestProgram program;
+        QVERIFY(program.valid());
+        QVERIFY(reset_types(program, -1));
+        {
+            const auto db = program.open_database();
+            for (const int number : numbers)
+                QVERIFY(db->execute(QStringLiteral("insert into 注册类型表 (编号, 注册类型, 状态) values (?, '某类型', '1')"),
+                                    {number}));
+        }
+        RegistrationTypeWindow window(*program.context);
+        click_button(&window, QStringLiteral("添加按钮"));
+        QCOMPARE(box_text(&window, QStringLiteral("摘要号框")), proposed);
+        QVERIFY(program.platform.messages.messages.isEmpty());
+        type_into(&window, QStringLiteral("摘要项目框"), QStringLiteral("新类型"));
+        click_button(&window, QStringLiteral("保存按钮"));
+        QCOMPARE(program.platform.messages.texts(), QStringList{QStringLiteral("添加注册类型库成功")});
+        QCOMPARE(program.scalar(QStringLiteral("select 编号 from 注册类型表 where 注册类型 = '新类型'")),
+                 QString::number(proposed.toInt()));
+        QCOMPARE(type_count(program), numbers.size() + 1);
+    }
+
     void whole_numbers_only_data()
     {
         QTest::addColumn<QString>("text");

@@ -3,12 +3,14 @@
 
 #include "certificate_form_driver.h"
 #include "fixture.h"
+#include "number_rule_cases.h"
 #include "reference_helpers.h"
 #include "reference_window_checks.h"
 
 #include "app/window_openers.h"
 #include "reference/tax_item_table_window.h"
 #include "reference/tax_items.h"
+#include "store/money.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -111,8 +113,8 @@ private slots:
         QTest::newRow("typed state, blank code") << QStringList{"1", "税", " ", "目", "", "启用"} << state_text << "" << 0 << false;
         QTest::newRow("blank item code") << QStringList{"1", "税", "  ", "目", "0.05", "使用"} << incomplete << "" << 0 << false;
         QTest::newRow("blank rate") << QStringList{"1", "税", "2", "目", " ", "停用"} << incomplete << "" << 0 << false;
-        QTest::newRow("rate no number") << QStringList{"1", "税", "2", "目", "abc", "使用"} << "添加失败！" << "失败"
-                                        << int(MessageIcon::Information) << false;
+        QTest::newRow("rate no number") << QStringList{"1", "税", "2", "目", "abc", "使用"} << "税率必须是数字！" << ""
+                                        << 0 << false;
         QTest::newRow("only code and rate") << QStringList{"", "", "2", "", "0.05", "使用"} << "添加成功！" << "恭喜"
                                             << int(MessageIcon::Information) << true;
     }
@@ -178,6 +180,82 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
         QCOMPARE(QApplication::focusWidget(), named_child<QWidget>(&dialog, QStringLiteral("品目代码框")));
         QVERIFY(dialog.isVisible());
+    }
+
+    void enter_walks_the_boxes_to_save_and_saves()
+    {
+        TestProgram program;
+        QVERIFY(program.valid());
+        int reloads = 0;
+        TaxItemAddDialog dialog(*program.context, [&reloads] { ++reloads; });
+        fill_add_dialog(&dialog, {"9", "印花税", "90001", "产权", "0.0005", "使用"});
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        named_child<QWidget>(&dialog, QStringLiteral("税种代码框"))->setFocus();
+        auto* save = named_child<QPushButton>(&dialog, QStringLiteral("客户保存"));
+        QVERIFY(save->isDefault());
+        // Five boxes and the state box, then 保存 has the focus.
+        for (int i = 0; i < 6; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(save));
+        QCOMPARE(item_count(program), 8);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(program.platform.messages.texts(), QStringList{QStringLiteral("添加成功！")});
+        QCOMPARE(item_count(program), 9);
+        QCOMPARE(reloads, 1);
+        QVERIFY(dialog.isVisible());
+
+        // Enter on 退出 presses 退出, not the default button.
+        auto* exit = named_child<QPushButton>(&dialog, QStringLiteral("删除按钮"));
+        exit->setFocus();
+        QTest::keyClick(exit, Qt::Key_Return);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(item_count(program), 9);
+    }
+
+    // Both entries of a rate, the add dialog and a grid cell of save all, take exactly the rates that a
+    // certificate reads: whatever they store reads back there as the number typed.
+    void rates_follow_the_certificates_number_rule_data()
+    {
+        add_number_rule_columns();
+        add_number_rule_rows();
+    }
+
+    void rates_follow_the_certificates_number_rule()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, is_number);
+        QFETCH(double, number);
+        TestProgram program;
+        QVERIFY(program.valid());
+        TaxItemTableWindow window(*program.context);
+        const QStringList messages = add_through_dialog(program, window, {"9", "印花税", "90001", "产权", typed, "使用"});
+        const QString added = program.scalar(QStringLiteral("select 税率 from 税种品目税率表 where 品目代码 = '90001'"));
+        if (is_number) {
+            QCOMPARE(messages, QStringList{QStringLiteral("添加成功！")});
+            QVERIFY2(read_amount(added).has_value(), qPrintable(added));
+            QCOMPARE(amount_cell_number(added), number);
+        } else {
+            QCOMPARE(messages, QStringList{QStringLiteral("税率必须是数字！")});
+            QCOMPARE(item_count(program), 8);
+        }
+
+        ReferenceGrid& grid = *window.grid();
+        const QString row_id = grid.cell_text(1, id);
+        const QString stored_before = program.scalar(QStringLiteral("select 税率 from 税种品目税率表 where ID = ?"), {row_id});
+        grid.item(1, rate)->setText(typed);
+        program.platform.messages.clear();
+        QVERIFY(trigger_menu_item(window.edit_menu(), QStringLiteral("保存税种或品目名称设置")));
+        const QString saved = program.scalar(QStringLiteral("select 税率 from 税种品目税率表 where ID = ?"), {row_id});
+        if (is_number) {
+            QVERIFY(program.platform.messages.messages.isEmpty());
+            QVERIFY2(read_amount(saved).has_value(), qPrintable(saved));
+            QCOMPARE(amount_cell_number(saved), number);
+        } else {
+            QCOMPARE(program.platform.messages.texts(), QStringList{QStringLiteral("失败")});
+            QCOMPARE(saved, stored_before);
+        }
     }
 
     void add_dialog_reports_a_table_it_cannot_read()

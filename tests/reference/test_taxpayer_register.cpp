@@ -3,17 +3,20 @@
 // by Enter, the delete, the registration-type drop-down and the empty dates.
 
 #include "fixture.h"
+#include "number_rule_cases.h"
 #include "taxpayer_helpers.h"
 
 #include "listkit/list_export_window.h"
 #include "reference/optional_date_edit.h"
 #include "reference/taxpayer_register_window.h"
+#include "store/money.h"
 #include "widgets/report_list_widget.h"
 
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -410,6 +413,91 @@ private slots:
             QCOMPARE(reg.list()->row_count(), rows_before.size());
             for (int row = 0; row < rows_before.size(); ++row)
                 QCOMPARE(reg.list()->row_texts(row), rows_before[row]);
+        }
+    }
+
+    void every_button_shows_its_whole_caption()
+    {
+        TestProgram program;
+        QVERIFY(program.valid());
+        Register reg(program);
+        QVERIFY(QTest::qWaitForWindowExposed(reg.window.get()));
+        const QList<QPushButton*> buttons = reg.window->findChildren<QPushButton*>();
+        QVERIFY(buttons.size() >= 11);
+        for (const QPushButton* button : buttons) {
+            const int margin = button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
+            const int caption = button->fontMetrics().horizontalAdvance(button->text());
+            QVERIFY2(caption + 2 * margin <= button->width(),
+                     qPrintable(QStringLiteral("%1: %2 + 2 x %3 in %4").arg(button->text()).arg(caption).arg(margin)
+                                    .arg(button->width())));
+        }
+    }
+
+    // The amount boxes 租金, 原产值 and 营业额 on insert and on update: a number by the number rule is
+    // stored as that number (租金 and 原产值 as typed on update); any other text is refused with a message
+    // that names the box, and nothing is stored.
+    void amount_boxes_follow_the_number_rule_data()
+    {
+        add_number_rule_columns();
+        add_number_rule_rows();
+    }
+
+    void amount_boxes_follow_the_number_rule()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, is_number);
+        QFETCH(double, number);
+        TestProgram program;
+        QVERIFY(program.valid());
+        store_sample_taxpayers(program);
+        Register reg(program);
+        const struct {
+            const char* box;
+            const char* label;
+            const char* column;
+        } boxes[] = {{"原产值框", "租金", "tf_03"}, {"原产值框1", "原产值", "tf_04"}, {"营业额框", "营业额", "营业额"}};
+        const QString stored_sql = QStringLiteral("SELECT group_concat(ID || 纳税人代码 || ifnull(tf_03, '-') || "
+                                                  "ifnull(tf_04, '-') || ifnull(营业额, '-'), '|') FROM 客户");
+        int added = 0;
+        for (const auto& box : boxes) {
+            const QString name = QString::fromUtf8(box.box);
+            const QString column = QString::fromUtf8(box.column);
+            const QString refusal = QString::fromUtf8(box.label) + QStringLiteral("必须是数字！");
+            for (const bool update : {false, true}) {
+                program.platform.messages.clear();
+                const QString stored_before = program.scalar(stored_sql);
+                if (update) {
+                    reg.list()->clearSelection();
+                    reg.select(QStringLiteral("B200"));
+                    QCOMPARE(reg.text(QStringLiteral("记录号框")), QStringLiteral("1"));
+                } else {
+                    reg.click(QStringLiteral("添加按钮1"));
+                    reg.type(QStringLiteral("纳税人代码框"), QStringLiteral("N%1").arg(added));
+                    reg.type(QStringLiteral("纳税人名称框"), QStringLiteral("新纳税人"));
+                }
+                reg.type(name, typed);
+                reg.click(QStringLiteral("保存按钮"));
+                const QString where = QStringLiteral("%1 %2").arg(name, update ? "update" : "insert");
+                if (!is_number) {
+                    QCOMPARE(program.platform.messages.texts(), QStringList{refusal});
+                    QCOMPARE(program.platform.messages.last().icon, MessageIcon::None);
+                    QVERIFY2(program.scalar(stored_sql) == stored_before, qPrintable(where));
+                    continue;
+                }
+                QCOMPARE(program.platform.messages.texts(),
+                         QStringList{update ? QStringLiteral("修改常用纳税人库成功！") : QStringLiteral("添加常用纳税人库成功")});
+                const qint64 id = update ? 1 : program.scalar(QStringLiteral("SELECT MAX(ID) FROM 客户")).toLongLong();
+                added += update ? 0 : 1;
+                const QVariant stored = taxpayer_value(program, id, column);
+                if (column == QStringLiteral("营业额")) {
+                    QCOMPARE(stored.toDouble(), number);
+                } else if (update) {
+                    QCOMPARE(stored.toString(), typed);
+                } else {
+                    QVERIFY2(read_amount(stored.toString()), qPrintable(where + stored.toString()));
+                    QCOMPARE(amount_cell_number(stored.toString()), number);
+                }
+            }
         }
     }
 

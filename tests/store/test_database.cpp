@@ -1,10 +1,75 @@
 // The data store: opening and keying the encrypted file, bound parameters, transactions, and the column
 // rules of the schema.
 
+#include "fault_injection.h"
 #include "fixture.h"
 
+#include "store/database_key.h"
+
+#include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <optional>
+
+#include <openssl/evp.h>
+
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace {
+
+// Root opens any file for writing whatever its mode. While this lives, CAP_DAC_OVERRIDE is dropped from
+// the effective set (it stays permitted and is raised again at the end), so the file modes hold for root
+// as for any other user.
+class FileModesHold {
+public:
+    FileModesHold()
+    {
+        if (geteuid() != 0)
+            return;
+        if (syscall(SYS_capget, &header_, saved_) != 0)
+            return;
+        __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
+        lowered[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
+        lowered_ = syscall(SYS_capset, &header_, lowered) == 0;
+    }
+    ~FileModesHold()
+    {
+        if (lowered_)
+            syscall(SYS_capset, &header_, saved_);
+    }
+    FileModesHold(const FileModesHold&) = delete;
+    FileModesHold& operator=(const FileModesHold&) = delete;
+
+    bool holds() const { return geteuid() != 0 || lowered_; }
+
+private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2]{};
+    bool lowered_ = false;
+};
+
+// A new encrypted database with one table and one row, made by SQLCipher from the password itself.
+bool make_small_database(const QString& file, const QByteArray& password, const QString& value)
+{
+    Database db;
+    return db.create(file, password) && db.execute("CREATE TABLE t (x TEXT)")
+           && db.execute("INSERT INTO t (x) VALUES (?)", {value});
+}
+
+QString read_value(Database& db)
+{
+    const auto rows = db.query("SELECT x FROM t");
+    return rows ? rows->text(0, 0) : QStringLiteral("<query failed>");
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Database::OpenFailure)
 
 class DatabaseTest : public QObject {
     Q_OBJECT
@@ -12,6 +77,11 @@ class DatabaseTest : public QObject {
 private slots:
     void failed_opens_data();
     void failed_opens();
+    void file_that_opens_only_for_reading_fails_the_open_data();
+    void file_that_opens_only_for_reading_fails_the_open();
+    void key_is_derived_once_per_file_and_password();
+    void derived_key_is_pbkdf2_hmac_sha1_data();
+    void derived_key_is_pbkdf2_hmac_sha1();
     void good_open_reads_the_schema();
     void later_failure_rolls_back_the_transaction();
     void failed_commit_rolls_back();
@@ -28,16 +98,22 @@ private slots:
 
 void DatabaseTest::failed_opens_data()
 {
+    using Failure = Database::OpenFailure;
     QTest::addColumn<QString>("damage");
-    QTest::newRow("missing file") << "missing";
-    QTest::newRow("wrong password") << "password";
-    QTest::newRow("damaged file") << "damaged";
-    QTest::newRow("zero-length file") << "empty";
+    QTest::addColumn<Failure>("failure");
+    QTest::newRow("missing file") << "missing" << Failure::Missing;
+    QTest::newRow("wrong password") << "password" << Failure::NotReadable;
+    QTest::newRow("damaged file") << "damaged" << Failure::NotReadable;
+    QTest::newRow("4 KiB of noise in the middle") << "middle" << Failure::NotReadable;
+    QTest::newRow("zero-length file") << "empty" << Failure::NotReadable;
+    QTest::newRow("shorter than the salt") << "short" << Failure::NotReadable;
+    QTest::newRow("a folder of that name") << "folder" << Failure::CannotOpen;
 }
 
 void DatabaseTest::failed_opens()
 {
     QFETCH(QString, damage);
+    QFETCH(Database::OpenFailure, failure);
     TestProgram program;
     QVERIFY(program.valid());
     const QString file = program.paths().database_file();
@@ -46,23 +122,38 @@ void DatabaseTest::failed_opens()
         QVERIFY(QFile::remove(file));
     } else if (damage == "password") {
         password = "wrong";
+    } else if (damage == "folder") {
+        QVERIFY(QFile::remove(file));
+        QVERIFY(QDir().mkpath(file));
     } else {
         QFile out(file);
         QVERIFY(out.open(QIODevice::ReadWrite));
         if (damage == "damaged") {
             // Overwrite the first page: the salt and the first encrypted page no longer fit the key.
             out.write(QByteArray(4096, '\x5a'));
+        } else if (damage == "middle") {
+            // Random bytes over 4 KiB in the middle of the file, as a failing disk leaves them.
+            QByteArray noise(4096, '\0');
+            QRandomGenerator generator(718);
+            for (char& byte : noise)
+                byte = char(generator.bounded(256));
+            QVERIFY(out.seek(out.size() / 2));
+            QCOMPARE(out.write(noise), qint64(noise.size()));
         } else {
-            out.resize(0);
+            out.resize(damage == "short" ? 10 : 0);
         }
     }
-    const QByteArray before = QFile::exists(file) ? [&] { QFile f(file); f.open(QIODevice::ReadOnly); return f.readAll(); }() : QByteArray();
+    const QByteArray before = QFileInfo(file).isFile() ? [&] { QFile f(file); f.open(QIODevice::ReadOnly); return f.readAll(); }() : QByteArray();
 
     Database db;
     QVERIFY(!db.open(file, password));
     QVERIFY(!db.is_open());
+    QCOMPARE(db.open_failure(), failure);
+    QVERIFY(!db.last_error().isEmpty());
     // A failed open creates nothing and changes nothing.
-    if (damage == "missing") {
+    if (damage == "folder") {
+        QVERIFY(QFileInfo(file).isDir());
+    } else if (damage == "missing") {
         QVERIFY(!QFile::exists(file));
     } else {
         QFile f(file);
@@ -70,6 +161,126 @@ void DatabaseTest::failed_opens()
         QCOMPARE(f.readAll(), before);
     }
     QVERIFY(!db.query("SELECT 1"));
+}
+
+void DatabaseTest::file_that_opens_only_for_reading_fails_the_open_data()
+{
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("file mode without write permission") << "mode";
+    QTest::newRow("I/O error on the open for writing") << "io";
+}
+
+void DatabaseTest::file_that_opens_only_for_reading_fails_the_open()
+{
+    // SQLite falls back to reading only when the file does not open for writing (its mode, a read-only
+    // file system, an I/O error of a failing disk): such a handle would fail every change, so the open
+    // fails instead.
+    QFETCH(QString, cause);
+    TestProgram program;
+    QVERIFY(program.valid());
+    const QString file = program.paths().database_file();
+    {
+        std::optional<FileModesHold> hold;
+        fault_injection::Disarm disarm;
+        if (cause == "mode") {
+            QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+            hold.emplace();
+            QVERIFY(hold->holds());
+        } else {
+            if (!fault_injection::available())
+                QSKIP("the fault library is not loaded (run the test through ctest)");
+            fault_injection::arm({file, 1, EIO, false, fault_injection::OpensForWriting});
+        }
+        Database db;
+        QVERIFY(!db.open(file, TestProgram::password));
+        QVERIFY(!db.is_open());
+        QCOMPARE(db.open_failure(), Database::OpenFailure::ReadOnly);
+        QVERIFY2(db.last_error().contains(QStringLiteral("for reading")), qPrintable(db.last_error()));
+        if (cause == "io")
+            QCOMPARE(fault_injection::injected_faults(), 1);
+    }
+    // Once the file opens for writing again, so does the handle, and it writes.
+    QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
+    Database db;
+    QVERIFY(db.open(file, TestProgram::password));
+    QCOMPARE(db.open_failure(), Database::OpenFailure::None);
+    QVERIFY(db.execute("UPDATE 单位信息 SET 传真 = ? WHERE ID = 1", {"0571-1234567"}));
+    QCOMPARE(db.changed_rows(), 1);
+}
+
+void DatabaseTest::key_is_derived_once_per_file_and_password()
+{
+    // Each file is made by SQLCipher from the password; the handles open it with the key derived here.
+    QTemporaryDir folder;
+    const QString first = folder.filePath("first.mdb");
+    const QString second = folder.filePath("second.mdb");
+    QVERIFY(make_small_database(first, "geheim", "eins"));
+    QVERIFY(make_small_database(second, "geheim", "zwei"));
+
+    const int before = database_key_derivations();
+    Database shared;
+    QVERIFY(shared.open(first, "geheim"));
+    QCOMPARE(read_value(shared), QStringLiteral("eins"));
+    QCOMPARE(database_key_derivations(), before + 1);
+    // Further handles on the file, open at the same time or one after another, derive nothing.
+    for (int i = 0; i < 3; ++i) {
+        Database window;
+        QVERIFY(window.open(first, "geheim"));
+        QCOMPARE(read_value(window), QStringLiteral("eins"));
+    }
+    QCOMPARE(database_key_derivations(), before + 1);
+
+    // A wrong password still fails at the open, and its key is no substitute for the right one's.
+    Database wrong;
+    QVERIFY(!wrong.open(first, "Geheim"));
+    QCOMPARE(wrong.open_failure(), Database::OpenFailure::NotReadable);
+    QCOMPARE(database_key_derivations(), before + 2);
+    QVERIFY(!wrong.open(first, "Geheim"));
+    QCOMPARE(database_key_derivations(), before + 2);
+
+    // Another file has another salt, so the same password gives it a key of its own; so does the file
+    // put in the place of the first one, as a restore does.
+    Database other;
+    QVERIFY(other.open(second, "geheim"));
+    QCOMPARE(read_value(other), QStringLiteral("zwei"));
+    QCOMPARE(database_key_derivations(), before + 3);
+    QVERIFY(QFile::remove(first));
+    QVERIFY(make_small_database(first, "geheim", "drei"));
+    Database restored;
+    QVERIFY(restored.open(first, "geheim"));
+    QCOMPARE(read_value(restored), QStringLiteral("drei"));
+    QCOMPARE(database_key_derivations(), before + 4);
+    // The handle opened on the former file keeps reading what it read.
+    QCOMPARE(read_value(shared), QStringLiteral("eins"));
+}
+
+void DatabaseTest::derived_key_is_pbkdf2_hmac_sha1_data()
+{
+    // Passwords around the HMAC's block of 64 bytes, beyond which the key is hashed first.
+    QTest::addColumn<QByteArray>("password");
+    QTest::newRow("the default") << QByteArray("mqaz718");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("UTF-8") << QStringLiteral("密码 with blanks").toUtf8();
+    QTest::newRow("64 bytes") << QByteArray(64, 'p');
+    QTest::newRow("65 bytes") << QByteArray(65, 'p');
+    QTest::newRow("200 bytes") << QByteArray(200, '\xa7');
+}
+
+void DatabaseTest::derived_key_is_pbkdf2_hmac_sha1()
+{
+    // OpenSSL's own PBKDF2, as SQLCipher 3 derives its keys with it, is the reference.
+    QFETCH(QByteArray, password);
+    QByteArray salt(database_salt_size, '\0');
+    QRandomGenerator generator(quint32(password.size()));
+    for (char& byte : salt)
+        byte = char(generator.bounded(256));
+    QByteArray expected(database_key_size, '\0');
+    QCOMPARE(PKCS5_PBKDF2_HMAC_SHA1(password.constData(), int(password.size()),
+                                    reinterpret_cast<const unsigned char*>(salt.constData()), int(salt.size()), 64000,
+                                    int(expected.size()), reinterpret_cast<unsigned char*>(expected.data())),
+             1);
+    QCOMPARE(database_key(salt, password).toHex(), expected.toHex());
+    QVERIFY(database_key(salt.left(15), password).isEmpty());
 }
 
 void DatabaseTest::good_open_reads_the_schema()

@@ -1,3 +1,4 @@
+#include "number_rule_cases.h"
 #include "store/money.h"
 
 #include <QtTest>
@@ -14,6 +15,10 @@ private slots:
     void textToNumber();
     void amountCellNumber_data();
     void amountCellNumber();
+    void numberRule_data();
+    void numberRule();
+    void shortestNumberText_data();
+    void shortestNumberText();
     void isZeroAmount_data();
     void isZeroAmount();
     void moneyText_data();
@@ -112,6 +117,56 @@ void TestMoney::amountCellNumber()
     QFETCH(QString, text);
     QFETCH(double, expected);
     QCOMPARE(amount_cell_number(text), expected);
+}
+
+void TestMoney::numberRule_data()
+{
+    add_number_rule_columns();
+    add_number_rule_rows();
+}
+
+// The shared cases of every box that takes a typed number, and the plain text a box stores of it.
+void TestMoney::numberRule()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, is_number);
+    QFETCH(double, number);
+    const std::optional<double> read = read_amount(typed);
+    QCOMPARE(read.has_value(), is_number);
+    const std::optional<QString> plain = plain_typed_number(typed);
+    QCOMPARE(plain.has_value(), is_number);
+    if (!is_number)
+        return;
+    QCOMPARE(*read, number);
+    // The plain text is ASCII without separators or blanks, and reads back as the same number.
+    QVERIFY2(!plain->contains(u',') && plain->trimmed() == *plain, qPrintable(*plain));
+    for (const QChar c : *plain)
+        QVERIFY2(c.unicode() < 0x80, qPrintable(*plain));
+    QCOMPARE(read_number(*plain), read);
+}
+
+void TestMoney::shortestNumberText_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("trailing zero dropped") << 8.5 << "8.5";
+    QTest::newRow("whole number") << 1000.0 << "1000";
+    QTest::newRow("small, no exponent") << 0.00001 << "0.00001";
+    QTest::newRow("15 digits, no exponent") << 123456789012345.0 << "123456789012345";
+    QTest::newRow("1e14, no exponent") << 1e14 << "100000000000000";
+    QTest::newRow("negative") << -12.25 << "-12.25";
+    QTest::newRow("zero") << 0.0 << "0";
+    QTest::newRow("negative zero") << -0.0 << "0";
+    QTest::newRow("nan") << nan_value << "0";
+    QTest::newRow("inf") << inf_value << "0";
+}
+
+void TestMoney::shortestNumberText()
+{
+    QFETCH(double, value);
+    QFETCH(QString, expected);
+    QCOMPARE(shortest_number_text(value), expected);
 }
 
 void TestMoney::isZeroAmount_data()
@@ -278,6 +333,12 @@ void TestMoney::capitalMoneyText_data()
                                         << QStringLiteral("壹万贰仟叁佰肆拾伍亿陆仟柒佰捌拾玖万零壹佰贰拾叁元肆角伍分");
     QTest::newRow("a sum of the largest") << 7999999999999993.0
                                           << QStringLiteral("柒仟玖佰玖拾玖万玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾叁元整");
+    QTest::newRow("16 digits") << 1234567890123456.0
+                               << QStringLiteral("壹仟贰佰叁拾肆万伍仟陆佰柒拾捌亿玖仟零壹拾贰万叁仟肆佰伍拾陆元整");
+    // From 1e16 the wording would repeat 亿 (壹亿亿): no standard wording.
+    QTest::newRow("1e16") << 1e16 << QString();
+    QTest::newRow("negative 1e16") << -1e16 << QString();
+    QTest::newRow("1e20") << 1e20 << QString();
 }
 
 void TestMoney::capitalMoneyText()

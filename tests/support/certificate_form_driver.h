@@ -6,6 +6,7 @@
 #include "certificates/certificate_form.h"
 #include "fixture.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
@@ -90,6 +91,19 @@ public:
     }
 
     QColor background(const QString& name) const { return control(name)->palette().color(QPalette::Base); }
+
+    // The texts of the voucher list (表格2), read as any reader of the control reads them: through its
+    // model, with the rows that the model reads on demand fetched to its end.
+    QStringList voucher_list() const
+    {
+        QAbstractItemModel* model = control<QAbstractItemView>(QStringLiteral("表格2"))->model();
+        while (model->canFetchMore(QModelIndex()))
+            model->fetchMore(QModelIndex());
+        QStringList texts;
+        for (int row = 0; row < model->rowCount(); ++row)
+            texts << model->index(row, 0).data().toString();
+        return texts;
+    }
 
     std::unique_ptr<CertificateForm> form;
 };

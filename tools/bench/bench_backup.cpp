@@ -1,108 +1,97 @@
-// Times the backup of a program folder's data folder into an archive and its restore, on the small and the
-// big program folder, beside `zip -0 -r` of the same data folder (when the zip program is installed).
+// Times the backup and the restore of both program folders beside `zip -0 -r` of the same data folder:
+//   bench_backup --small DIR --big DIR
+// Every folder is copied first, so the cached folders stay as they were.
 
 #include "bench_common.h"
 #include "bench_program.h"
 
+#include "core/app_context.h"
 #include "maintenance/backup_restore.h"
 #include "platform/clock.h"
 
-#include <QApplication>
+#include <QCoreApplication>
+#include <QDate>
 #include <QProcess>
 #include <QStandardPaths>
+
+#include <cstdio>
 
 #include <unistd.h>
 
 namespace {
 
-struct FolderTimings {
-    bench::Timing backup;
-    bench::Timing restore;
-    bench::Timing zip_store;
-    bench::Timing zip_store_synced;
-    qint64 database_bytes = 0;
-    qint64 archive_bytes = 0;
+struct Figures {
+    bench::Timing backup, restore, zip_store, zip_store_synced;
+    double megabytes = 0;
 };
 
-FolderTimings time_folder(const QString& source)
+Figures time_folder(const QString& source)
 {
-    FolderTimings timings;
+    Figures figures;
     QTemporaryDir scratch;
-    const QString program_folder = scratch.filePath(QStringLiteral("program"));
-    const QString target = scratch.filePath(QStringLiteral("target"));
+    const QString folder = scratch.filePath(QStringLiteral("program"));
+    const QString target = scratch.filePath(QStringLiteral("backups"));
+    bench::copy_program_folder_or_exit(source, folder);
     QDir().mkpath(target);
-    bench::copy_program_folder_or_exit(source, program_folder);
     AppContext context;
     SystemClock clock;
     context.services.clock = &clock;
-    bench::point_at_program_folder(context, program_folder);
-    bench::sign_in_administrator(context);
+    context.state.unit_name = QStringLiteral("示范二手车交易市场");
+    bench::point_at_program_folder(context, folder);
     if (!bench::open_shared_connection(context))
         std::exit(1);
-    timings.database_bytes = QFileInfo(context.paths.database_file()).size();
+    figures.megabytes = QFileInfo(context.paths.database_file()).size() / 1e6;
 
     QString archive;
-    const auto backup = [&] {
-        QString error;
-        if (!run_backup(context, target, &archive, &error)) {
-            std::fprintf(stderr, "backup failed: %s\n", qPrintable(error));
-            std::exit(1);
-        }
-    };
-    timings.backup = bench::time_runs(backup, 5, [&] { QFile::remove(archive); });
-    timings.archive_bytes = QFileInfo(archive).size();
-
-    timings.restore = bench::time_runs([&] {
-        QString error;
-        if (!run_restore(context, archive, &error)) {
-            std::fprintf(stderr, "restore failed: %s\n", qPrintable(error));
-            std::exit(1);
-        }
-    });
+    QString error;
+    const int runs = 3;
+    figures.backup = bench::time_runs([&] {
+        if (!run_backup(context, target, &archive, &error))
+            std::fprintf(stderr, "  backup failed: %s\n", qPrintable(error));
+    }, runs);
+    figures.restore = bench::time_runs([&] {
+        if (!run_restore(context, archive, &error))
+            std::fprintf(stderr, "  restore failed: %s\n", qPrintable(error));
+    }, runs);
 
     const QString zip = QStandardPaths::findExecutable(QStringLiteral("zip"));
+    const QString zipped = scratch.filePath(QStringLiteral("plain.zip"));
     if (!zip.isEmpty()) {
-        const QString zip_file = scratch.filePath(QStringLiteral("zip-0.zip"));
         const auto run_zip = [&] {
             QProcess process;
             process.setWorkingDirectory(context.paths.data_folder());
-            process.start(zip, {QStringLiteral("-0"), QStringLiteral("-r"), QStringLiteral("-q"), zip_file,
-                                QStringLiteral(".")});
+            process.start(zip, {QStringLiteral("-q"), QStringLiteral("-0"), QStringLiteral("-r"), zipped, QStringLiteral(".")});
             process.waitForFinished(-1);
         };
-        const auto remove_zip = [&] { QFile::remove(zip_file); };
-        timings.zip_store = bench::time_runs(run_zip, 5, remove_zip);
-        // The same, with the archive synced to the disk as the backup syncs its own.
-        timings.zip_store_synced = bench::time_runs(
-            [&] {
-                run_zip();
-                QFile file(zip_file);
-                if (file.open(QIODevice::ReadOnly))
-                    ::fsync(file.handle());
-            },
-            5, remove_zip);
+        const auto remove_zipped = [&] { QFile::remove(zipped); };
+        figures.zip_store = bench::time_runs(run_zip, runs, remove_zipped);
+        // The same with the archive synced to the disk, as the backup syncs its own.
+        figures.zip_store_synced = bench::time_runs([&] {
+            run_zip();
+            QFile file(zipped);
+            if (file.open(QIODevice::ReadOnly))
+                ::fsync(file.handle());
+        }, runs, remove_zipped);
     }
-    return timings;
+    return figures;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    bench::use_offscreen_by_default();
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     const bench::Folders folders = bench::start_folder_bench("bench_backup", app.arguments());
-    const FolderTimings small = time_folder(folders.small);
-    const FolderTimings big = time_folder(folders.big);
-    std::printf("database %lld / %lld bytes, archive %lld / %lld bytes (small / big)\n",
-                small.database_bytes, big.database_bytes, small.archive_bytes, big.archive_bytes);
-
-    bench::BenchTable table(QStringLiteral("Backup and restore of the data folder"));
-    table.add(QStringLiteral("备 份 (archive written, checked and synced)"), small.backup, big.backup);
-    table.add(QStringLiteral("恢  复 (archive checked, unpacked, swapped in)"), small.restore, big.restore);
-    table.add(QStringLiteral("zip -0 -r of the data folder"), small.zip_store, big.zip_store,
-              QStringLiteral("备 份 within 1.3x"));
+    const Figures small = time_folder(folders.small);
+    const Figures big = time_folder(folders.big);
+    bench::BenchTable table(QStringLiteral("Backup and restore (%1 MB and %2 MB databases)")
+                                .arg(small.megabytes, 0, 'f', 1)
+                                .arg(big.megabytes, 0, 'f', 1));
+    table.add(QStringLiteral("backup: data folder to archive"), small.backup, big.backup,
+              QStringLiteral("within 1.3x of zip -0 -r"));
+    table.add(QStringLiteral("zip -0 -r of the data folder"), small.zip_store, big.zip_store);
     table.add(QStringLiteral("zip -0 -r, then fsync of the archive"), small.zip_store_synced, big.zip_store_synced);
+    table.add(QStringLiteral("restore: archive checked and put back"), small.restore, big.restore);
     table.print();
     return 0;
 }

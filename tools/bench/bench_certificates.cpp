@@ -115,8 +115,8 @@ public:
             back = !back;
         });
 
-        const QVector<int> vouchers = form->voucher_numbers();
-        const int middle = vouchers.isEmpty() ? 0 : vouchers.at(vouchers.size() / 2);
+        // The stored vouchers are numbered 1 to the highest without gaps.
+        const int middle = read_max_voucher_number(context.shared_connection).value_or(0) / 2;
         auto* receipt_edit = form->findChild<QLineEdit*>(QStringLiteral("票据号框"));
         const QString middle_receipt = receipt_of(middle);
         figures.find = bench::time_runs([&] { form->find_by_receipt_number(); }, 5,
@@ -127,7 +127,7 @@ public:
         });
 
         // Each void takes another stored certificate of the middle of the list.
-        int next = int(vouchers.size()) / 2 - 3;
+        int next = qMax(1, middle - 3);
         CertificateDraft shown;
         figures.void_ = bench::time_runs(
             [&] {
@@ -138,8 +138,7 @@ public:
             },
             5,
             [&] {
-                const int voucher = vouchers.value(qMax(0, next++));
-                receipt_edit->setText(receipt_of(voucher));
+                receipt_edit->setText(receipt_of(next++));
                 form->find_by_receipt_number();
                 shown = form->draft();
             });
