@@ -10,7 +10,6 @@
 #include "platform/clock.h"
 
 #include <QCoreApplication>
-#include <QDate>
 #include <QProcess>
 #include <QStandardPaths>
 
