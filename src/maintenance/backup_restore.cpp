@@ -151,8 +151,6 @@ ino_t inode_of(const QString& path)
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
 }
 
-// --- restore -------------------------------------------------------------------------------------------
-
 // True for the entries that a backup of the data folder writes; `why` names the first one that is not.
 bool are_data_folder_entries(const QList<ZipEntry>& entries, QString* why)
 {
@@ -165,17 +163,19 @@ bool are_data_folder_entries(const QList<ZipEntry>& entries, QString* why)
         QString body = entry.name;
         if (entry.is_directory)
             body.chop(1);
+        // A backup never packs a folder whose name begins with ".", and packs every folder before its
+        // contents.
         const QStringList parts = body.split(u'/');
-        const qsizetype folder_parts = entry.is_directory ? parts.size() : parts.size() - 1;
         QString parent;
-        for (qsizetype i = 0; i < folder_parts; ++i) {
-            if (parts[i].startsWith(u'.'))
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            const bool is_last = i + 1 == parts.size();
+            if ((!is_last || entry.is_directory) && parts[i].startsWith(u'.'))
                 return fail(why, QStringLiteral("the archive holds the stranger entry %1").arg(entry.name));
-        }
-        for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
+            if (is_last)
+                break;
             parent += parts[i] + u'/';
             if (!folders.contains(parent))
-                return fail(why, QStringLiteral("the archive holds %1 without its folder").arg(entry.name));
+                return fail(why, QStringLiteral("the archive holds the stranger entry %1").arg(entry.name));
         }
         // File names are compared without regard to case: two such names would be one file.
         if (seen.contains(body.toLower()))
@@ -192,7 +192,8 @@ bool are_data_folder_entries(const QList<ZipEntry>& entries, QString* why)
 ZipLimits restore_limits(const QString& program_folder)
 {
     ZipLimits limits;
-    const qint64 available = QStorageInfo(program_folder).bytesAvailable();
+    const QStorageInfo storage(program_folder);
+    const qint64 available = storage.isValid() ? storage.bytesAvailable() : unpack_ceiling;
     limits.total_size = qBound<qint64>(1, available - free_space_margin, unpack_ceiling);
     limits.ratio = packing_ratio;
     limits.ratio_floor = ratio_floor;
@@ -302,26 +303,6 @@ bool join_data_folder(const QString& data, const QString& unpacked, bool at_root
     return sync_folder(unpacked, error);
 }
 
-} // namespace
-
-QString backup_archive_name(const QString& unit_name, const QDate& today)
-{
-    static const QString forbidden = QStringLiteral("/\\:*?\"<>|");
-    QString unit;
-    unit.reserve(unit_name.size());
-    for (const QChar c : unit_name)
-        unit += (forbidden.contains(c) || c.unicode() < 0x20 || c.unicode() == 0x7f) ? u'_' : c;
-    const QString suffix = u'_' + date_text(today) + QStringLiteral(".zip");
-    const qsizetype room = 255 - suffix.toUtf8().size();
-    while (unit.toUtf8().size() > room) {
-        // Drop whole characters, never half of a surrogate pair.
-        unit.chop(unit.size() >= 2 && unit.back().isLowSurrogate() ? 2 : 1);
-    }
-    return unit + suffix;
-}
-
-namespace {
-
 // A working folder of the restore beside the data folder, removed with everything in it when it goes out
 // of scope.
 class WorkFolder {
@@ -397,6 +378,22 @@ bool open_for_writing(Database& shared, const AppContext& context)
 }
 
 } // namespace
+
+QString backup_archive_name(const QString& unit_name, const QDate& today)
+{
+    static const QString forbidden = QStringLiteral("/\\:*?\"<>|");
+    QString unit;
+    unit.reserve(unit_name.size());
+    for (const QChar c : unit_name)
+        unit += (forbidden.contains(c) || c.unicode() < 0x20 || c.unicode() == 0x7f) ? u'_' : c;
+    const QString suffix = u'_' + date_text(today) + QStringLiteral(".zip");
+    const qsizetype room = 255 - suffix.toUtf8().size();
+    while (unit.toUtf8().size() > room) {
+        // Drop whole characters, never half of a surrogate pair.
+        unit.chop(unit.size() >= 2 && unit.back().isLowSurrogate() ? 2 : 1);
+    }
+    return unit + suffix;
+}
 
 bool run_backup(AppContext& context, const QString& target_folder, QString* archive_file, QString* error)
 {

@@ -38,7 +38,8 @@ bool run_backup(AppContext& context, const QString& target_folder, QString* arch
 // closed, the new folder and the data folder change places in one step, and the shared connection is
 // opened on the restored database and must take a write lock. When that fails, the former data folder
 // changes places back, whole and unchanged, and the shared connection is opened again if it was open
-// before. The working folder is removed in every case.
+// before (and closed when it then cannot write); only when even that step back fails does the restored
+// folder stay, whole, and `error` says so. The working folder is removed in every case.
 bool run_restore(AppContext& context, const QString& archive_file, QString* error = nullptr);
 
 // At start: removes the working folders that an interrupted restore left beside the data folder (putting
