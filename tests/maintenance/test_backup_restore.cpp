@@ -630,8 +630,7 @@ void TestBackupRestore::backupUnderFaults()
             if (reported) {
                 ++successes;
                 QCOMPARE(entries_in(target), QStringList{QFileInfo(archive).fileName()});
-                QMap<QString, QByteArray> packed = before;
-                QCOMPARE(snapshot_difference(packed, archive_snapshot(archive)), QString());
+                QCOMPARE(snapshot_difference(before, archive_snapshot(archive)), QString());
             } else {
                 QVERIFY2(!error.isEmpty(), qPrintable(label));
                 QVERIFY2(entries_in(target).isEmpty(), qPrintable(label + " left " + entries_in(target).join(", ")));
@@ -639,7 +638,6 @@ void TestBackupRestore::backupUnderFaults()
             QVERIFY2(store_problem(program).isEmpty(), qPrintable(label));
         });
     QVERIFY2(positions >= 10, qPrintable(QString::number(positions)));
-    qInfo("%d call positions", positions);
     // Every fault lands in a call whose failure the backup sees.
     QCOMPARE(successes, 0);
 }
