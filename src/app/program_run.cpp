@@ -2,6 +2,7 @@
 
 #include "app/main_window.h"
 #include "core/app_context.h"
+#include "maintenance/backup_restore.h"
 #include "platform/certificate_printer.h"
 #include "platform/clock.h"
 #include "platform/colour_dialog.h"
@@ -53,6 +54,7 @@ int run_program(QApplication& app, const QString& program_folder)
     context->services.grid_printer = &grid_printer;
     context->paths.program_folder = program_folder;
     remove_ini_leftovers(context->paths.program_ini_file());
+    remove_data_folder_leftovers(context->paths);
     context->database_password = read_database_password(context->paths.program_ini_file());
     // The database key is slow to derive by design: it is derived while the main window is built,
     // and the first open finds it ready.

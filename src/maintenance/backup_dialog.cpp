@@ -2,7 +2,6 @@
 
 #include "core/app_context.h"
 #include "maintenance/backup_restore.h"
-#include "platform/clock.h"
 #include "platform/file_dialogs.h"
 
 BackupDialog::BackupDialog(AppContext& context, QWidget* parent)
@@ -23,6 +22,5 @@ QString BackupDialog::ask_path()
 
 bool BackupDialog::run(const QString& target_folder)
 {
-    return run_backup(context_.paths.data_folder(), target_folder, context_.state.unit_name,
-                      context_.services.clock->today());
+    return run_backup(context_, target_folder);
 }

@@ -1,7 +1,9 @@
 #include "maintenance/backup_restore.h"
 
 #include "core/app_context.h"
+#include "platform/clock.h"
 #include "platform/zip_archive.h"
+#include "store/checked_file.h"
 #include "store/database.h"
 #include "store/money.h"
 
@@ -9,12 +11,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
-#include <QSaveFile>
 #include <QSet>
-#include <QTemporaryDir>
+#include <QStorageInfo>
 
+#include <cerrno>
+#include <optional>
 #include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -28,6 +35,21 @@ const QStringList required_tables = {
     QStringLiteral("客户"),           QStringLiteral("单位信息"),   QStringLiteral("注册类型表"),
     QStringLiteral("税种品目税率表"),   QStringLiteral("操作员"),
 };
+// The restore's working folders: program folder + "/" + prefix + six letters or digits.
+const QString work_folder_prefix = QStringLiteral(".velmora-restore-");
+// In a working folder: the archive's files, joined by the data folder's files that the archive lacks.
+const QString unpacked_name = QStringLiteral("unpacked");
+// In a working folder, only while a file system that cannot exchange two folders in one step has the data
+// folder moved aside.
+const QString former_name = QStringLiteral("former");
+
+// Bounds of an unpack: the room it leaves on the disk, the most it may write, and the ratio of unpacked to
+// packed bytes beyond which an entry is taken for a bomb (deflate reaches about 1000 on zeros; text and
+// tables stay far below 100). The database is encrypted and stored, so it has no ratio to bound.
+constexpr qint64 free_space_margin = 64ll << 20;
+constexpr qint64 unpack_ceiling = 16ll << 30;
+constexpr qint64 packing_ratio = 100;
+constexpr qint64 ratio_floor = 1ll << 20;
 
 bool fail(QString* error, const QString& text)
 {
@@ -36,77 +58,147 @@ bool fail(QString* error, const QString& text)
     return false;
 }
 
+QString errno_text(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
 void process_pending_events()
 {
     if (QCoreApplication::instance())
         QCoreApplication::processEvents();
 }
 
-QFileInfoList folder_entries(const QString& folder, QDir::Filters kind)
+QFileInfoList folder_entries(const QString& folder)
 {
-    return QDir(folder).entryInfoList(kind | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    return QDir(folder).entryInfoList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                      QDir::Name);
 }
 
-// Writes the copy beside the target and renames it over the target when complete, so a failed copy never
-// leaves a half-written file under the target's name.
-bool copy_file_replacing(const QString& source, const QString& target)
+bool is_inside(const QString& path, const QString& folder)
 {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        return false;
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    while (!in.atEnd()) {
-        const QByteArray chunk = in.read(256 * 1024);
-        if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
-            return false;
-        if (out.write(chunk) != chunk.size())
-            return false;
+    return path == folder || path.startsWith(folder + u'/');
+}
+
+bool is_journal_name(const QString& name)
+{
+    for (const QString& suffix : journal_suffixes) {
+        if (name == database_name + suffix)
+            return true;
     }
-    return in.error() == QFileDevice::NoError && out.commit();
+    return false;
 }
 
-// Removes from `folder` every file and sub-folder that `kept` lacks, leaving links and the sub-folders
-// that copy_folder_tree never touches (names beginning with ".") alone.
-bool remove_what_kept_lacks(const QString& kept, const QString& folder)
+// A temporary file that a checked write of the database or of a file beside it left when interrupted.
+bool is_leftover_temporary(const QString& name, const QStringList& names_in_folder)
 {
-    bool ok = true;
-    for (const QFileInfo& info : folder_entries(folder, QDir::Files | QDir::Dirs)) {
-        if (info.isSymLink())
+    const QString target = name.left(name.size() - 7);
+    return is_temporary_name_of(name, target) && (target == database_name || names_in_folder.contains(target));
+}
+
+// The files and folders of the data folder that a backup packs, folders before their contents.
+void collect_backup_items(const QString& folder, const QString& prefix, QList<ZipItem>& items)
+{
+    const QFileInfoList infos = folder_entries(folder);
+    QStringList names;
+    for (const QFileInfo& info : infos)
+        names << info.fileName();
+    for (const QFileInfo& info : infos) {
+        if (info.isSymLink() || is_leftover_temporary(info.fileName(), names))
             continue;
-        const QString counterpart = kept + u'/' + info.fileName();
+        const QString name = prefix + info.fileName();
         if (info.isDir()) {
             if (info.fileName().startsWith(u'.'))
                 continue;
-            if (QFileInfo(counterpart).isDir())
-                ok = remove_what_kept_lacks(counterpart, info.absoluteFilePath()) && ok;
-            else
-                ok = QDir(info.absoluteFilePath()).removeRecursively() && ok;
-        } else if (!QFileInfo(counterpart).isFile()) {
-            ok = QFile::remove(info.absoluteFilePath()) && ok;
+            items.append({name + u'/', QString()});
+            collect_backup_items(info.absoluteFilePath(), name + u'/', items);
+        } else if (info.isFile()) {
+            items.append({name, info.absoluteFilePath(), name != database_name});
         }
     }
-    return ok;
 }
 
-// Makes `folder` hold again what `kept` holds (a copy made by copy_folder_tree before it was changed).
-bool put_folder_back(const QString& kept, const QString& folder)
-{
-    const bool removed = remove_what_kept_lacks(kept, folder);
-    return copy_folder_tree(kept, folder) && removed;
-}
-
-// Removes the journal files of the former database that the restored files do not bring along.
-bool remove_stale_journals(const QString& restored, const QString& data_folder)
-{
-    for (const QString& suffix : journal_suffixes) {
-        const QString name = database_name + suffix;
-        const QString stale = data_folder + u'/' + name;
-        if (!QFileInfo::exists(restored + u'/' + name) && QFileInfo::exists(stale) && !QFile::remove(stale))
-            return false;
+// Holds the database in a write lock (no other handle can change it) until it goes out of scope.
+class DatabaseHold {
+public:
+    explicit DatabaseHold(AppContext& context)
+    {
+        database_ = &context.shared_connection;
+        if (!database_->is_open()) {
+            // Nobody in the program writes a database the shared connection could not open; a handle of
+            // our own still keeps other programs out, and rolls back a journal left by a crash.
+            database_ = own_.open(context.paths.database_file(), context.database_password) ? &own_ : nullptr;
+        }
+        held_ = !database_ || database_->begin();
     }
-    return true;
+    ~DatabaseHold()
+    {
+        if (database_ && held_)
+            database_->rollback();
+    }
+    bool held() const { return held_; }
+    QString last_error() const { return database_ ? database_->last_error() : QString(); }
+
+private:
+    Database own_;
+    Database* database_ = nullptr;
+    bool held_ = false;
+};
+
+ino_t inode_of(const QString& path)
+{
+    struct stat info;
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+}
+
+// True for the entries that a backup of the data folder writes; `why` names the first one that is not.
+bool are_data_folder_entries(const QList<ZipEntry>& entries, QString* why)
+{
+    QSet<QString> seen;            // names without the folders' "/", in lower case
+    QSet<QString> folders;         // folder entries so far, exactly as stored
+    bool has_database = false;
+    for (const ZipEntry& entry : entries) {
+        if (!is_safe_zip_entry_name(entry.name) || entry.is_symlink || entry.is_special)
+            return fail(why, QStringLiteral("the archive holds the stranger entry %1").arg(entry.name));
+        QString body = entry.name;
+        if (entry.is_directory)
+            body.chop(1);
+        // A backup never packs a folder whose name begins with ".", and packs every folder before its
+        // contents.
+        const QStringList parts = body.split(u'/');
+        QString parent;
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            const bool is_last = i + 1 == parts.size();
+            if ((!is_last || entry.is_directory) && parts[i].startsWith(u'.'))
+                return fail(why, QStringLiteral("the archive holds the stranger entry %1").arg(entry.name));
+            if (is_last)
+                break;
+            parent += parts[i] + u'/';
+            if (!folders.contains(parent))
+                return fail(why, QStringLiteral("the archive holds the stranger entry %1").arg(entry.name));
+        }
+        // File names are compared without regard to case: two such names would be one file.
+        if (seen.contains(body.toLower()))
+            return fail(why, QStringLiteral("the archive holds %1 twice").arg(entry.name));
+        seen.insert(body.toLower());
+        if (entry.is_directory)
+            folders.insert(entry.name);
+        else if (entry.name == database_name)
+            has_database = true;
+    }
+    return has_database || fail(why, QStringLiteral("the archive holds no date.mdb at its root"));
+}
+
+ZipLimits restore_limits(const QString& program_folder)
+{
+    ZipLimits limits;
+    const QStorageInfo storage(program_folder);
+    const qint64 available = storage.isValid() ? storage.bytesAvailable() : unpack_ceiling;
+    limits.total_size = qBound<qint64>(1, available - free_space_margin, unpack_ceiling);
+    limits.ratio = packing_ratio;
+    limits.ratio_floor = ratio_floor;
+    limits.ratio_exempt = {database_name};
+    return limits;
 }
 
 // The unpacked database opens with the password, holds every table and passes SQLite's quick check.
@@ -132,36 +224,160 @@ bool database_is_usable(const QString& file, const QByteArray& password, QString
     return true;
 }
 
-bool is_inside(const QString& path, const QString& folder)
+bool sync_folder(const QString& folder, QString* error)
 {
-    return path == folder || path.startsWith(folder + u'/');
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return fail(error, QStringLiteral("cannot open the folder %1: %2").arg(folder, errno_text(errno)));
+    const bool synced = ::fsync(fd) == 0;
+    const int code = errno;
+    ::close(fd);
+    return synced || fail(error, QStringLiteral("cannot sync the folder %1: %2").arg(folder, errno_text(code)));
+}
+
+// A file of the archive that replaces a file of the data folder keeps that file's mode.
+bool keep_mode(const QFileInfo& former, const QString& file, QString* error)
+{
+    struct stat info;
+    if (::stat(QFile::encodeName(former.absoluteFilePath()).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return true;
+    return ::chmod(QFile::encodeName(file).constData(), info.st_mode & 07777) == 0
+           || fail(error, QStringLiteral("cannot set the mode of %1: %2").arg(file, errno_text(errno)));
+}
+
+// Gives `target` the file of `source` without copying its bytes (a second name for it); where the file
+// system has no such names, a checked copy with the source's mode.
+bool link_or_copy(const QFileInfo& source, const QString& target, QString* error)
+{
+    const QByteArray from = QFile::encodeName(source.absoluteFilePath());
+    const QByteArray to = QFile::encodeName(target);
+    // linkat without AT_SYMLINK_FOLLOW names a link itself, not what it points to.
+    if (::linkat(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), 0) == 0)
+        return true;
+    const int code = errno;
+    if (source.isSymLink()) {
+        const QByteArray points_to = QFile::encodeName(source.symLinkTarget());
+        return ::symlink(points_to.constData(), to.constData()) == 0
+               || fail(error, QStringLiteral("cannot keep the link %1: %2").arg(target, errno_text(errno)));
+    }
+    if (!source.isFile())
+        return fail(error, QStringLiteral("cannot keep %1: %2").arg(source.absoluteFilePath(), errno_text(code)));
+    return copy_file_checked(source.absoluteFilePath(), target, error) && keep_mode(source, target, error);
+}
+
+// Completes the unpacked folder with what of the data folder the archive lacks, at any depth, and gives the
+// archive's files the modes of the files they replace. A file of the archive where the data folder has a
+// folder (or the other way round) fails. The folders changed are synced.
+bool join_data_folder(const QString& data, const QString& unpacked, bool at_root, QString* error)
+{
+    const QFileInfoList infos = folder_entries(data);
+    QStringList names;
+    for (const QFileInfo& info : infos)
+        names << info.fileName();
+    for (const QFileInfo& info : infos) {
+        process_pending_events();
+        const QString name = info.fileName();
+        if ((at_root && is_journal_name(name)) || is_leftover_temporary(name, names))
+            continue;
+        const QString counterpart = unpacked + u'/' + name;
+        const QFileInfo archived(counterpart);
+        const bool is_folder = info.isDir() && !info.isSymLink();
+        if (archived.exists() || archived.isSymLink()) {
+            if (is_folder != archived.isDir())
+                return fail(error, QStringLiteral("the archive's %1 and the data folder's differ in kind").arg(name));
+            if (is_folder && !join_data_folder(info.absoluteFilePath(), counterpart, false, error))
+                return false;
+            if (!is_folder && !keep_mode(info, counterpart, error))
+                return false;
+            continue;
+        }
+        if (is_folder) {
+            if (!QDir().mkdir(counterpart))
+                return fail(error, QStringLiteral("cannot create the folder %1").arg(counterpart));
+            if (!join_data_folder(info.absoluteFilePath(), counterpart, false, error))
+                return false;
+        } else if (!link_or_copy(info, counterpart, error)) {
+            return false;
+        }
+    }
+    return sync_folder(unpacked, error);
+}
+
+// A working folder of the restore beside the data folder, removed with everything in it when it goes out
+// of scope.
+class WorkFolder {
+public:
+    explicit WorkFolder(const QString& program_folder)
+    {
+        QByteArray path = QFile::encodeName(program_folder + u'/' + work_folder_prefix) + "XXXXXX";
+        if (::mkdtemp(path.data()))
+            path_ = QFile::decodeName(path);
+        else
+            error_ = errno_text(errno);
+    }
+    ~WorkFolder()
+    {
+        if (!path_.isEmpty())
+            QDir(path_).removeRecursively();
+    }
+    WorkFolder(const WorkFolder&) = delete;
+    WorkFolder& operator=(const WorkFolder&) = delete;
+
+    bool valid() const { return !path_.isEmpty(); }
+    QString path() const { return path_; }
+    QString error() const { return error_; }
+
+private:
+    QString path_;
+    QString error_;
+};
+
+bool rename_path(const QString& from, const QString& to, QString* error)
+{
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0
+           || fail(error, QStringLiteral("cannot rename %1 to %2: %3").arg(from, to, errno_text(errno)));
+}
+
+// Puts the folder `incoming` in the place of `data`: the two change places in one step where the file
+// system can; elsewhere `data` is moved to `aside` for the moment between two renames (and
+// remove_data_folder_leftovers puts it back when the program is stopped then). Answers where the former
+// `data` is now ("" when there was none); no value, and nothing changed, on failure.
+std::optional<QString> replace_folder(const QString& data, const QString& incoming, const QString& aside,
+                                      QString* error)
+{
+    if (!QFileInfo::exists(data) && !QFileInfo(data).isSymLink()) {
+        if (!rename_path(incoming, data, error))
+            return std::nullopt;
+        return QString();
+    }
+    if (::renameat2(AT_FDCWD, QFile::encodeName(data).constData(), AT_FDCWD, QFile::encodeName(incoming).constData(),
+                    RENAME_EXCHANGE)
+        == 0)
+        return incoming;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) {
+        fail(error, QStringLiteral("cannot exchange %1 and %2: %3").arg(data, incoming, errno_text(errno)));
+        return std::nullopt;
+    }
+    if (!rename_path(data, aside, error))
+        return std::nullopt;
+    if (!rename_path(incoming, data, error)) {
+        rename_path(aside, data, nullptr);
+        return std::nullopt;
+    }
+    return aside;
+}
+
+// Opens the shared connection on the database file; a handle that came out read-only, or that cannot lock
+// the file for writing, is no working connection and is closed again.
+bool open_for_writing(Database& shared, const AppContext& context)
+{
+    if (shared.open(context.paths.database_file(), context.database_password) && shared.begin() && shared.rollback())
+        return true;
+    shared.close();
+    return false;
 }
 
 } // namespace
-
-bool copy_folder_tree(const QString& source, const QString& target)
-{
-    process_pending_events();
-    const QFileInfo source_info(source);
-    if (!source_info.isDir())
-        return false;
-    if (!QDir().mkpath(target))
-        return false;
-    for (const QFileInfo& info : folder_entries(source, QDir::Files)) {
-        if (info.isSymLink())
-            continue;
-        if (!copy_file_replacing(info.absoluteFilePath(), target + u'/' + info.fileName()))
-            return false;
-        process_pending_events();
-    }
-    for (const QFileInfo& info : folder_entries(source, QDir::Dirs)) {
-        if (info.isSymLink() || info.fileName().startsWith(u'.'))
-            continue;
-        if (!copy_folder_tree(info.absoluteFilePath(), target + u'/' + info.fileName()))
-            return false;
-    }
-    return true;
-}
 
 QString backup_archive_name(const QString& unit_name, const QDate& today)
 {
@@ -179,10 +395,10 @@ QString backup_archive_name(const QString& unit_name, const QDate& today)
     return unit + suffix;
 }
 
-bool run_backup(const QString& data_folder, const QString& target_folder, const QString& unit_name,
-                const QDate& today, QString* archive_file, QString* error)
+bool run_backup(AppContext& context, const QString& target_folder, QString* archive_file, QString* error)
 {
-    if (!QFileInfo(data_folder + u'/' + database_name).isFile())
+    const QString data_folder = context.paths.data_folder();
+    if (!QFileInfo(context.paths.database_file()).isFile())
         return fail(error, QStringLiteral("the data folder holds no database"));
     const QFileInfo target_info(target_folder);
     if (target_folder.isEmpty() || !target_info.isDir())
@@ -193,34 +409,40 @@ bool run_backup(const QString& data_folder, const QString& target_folder, const 
     if (is_inside(target_path, data_path))
         return fail(error, QStringLiteral("the target folder lies inside the data folder"));
 
-    QTemporaryDir staging;
-    if (!staging.isValid())
-        return fail(error, QStringLiteral("no staging folder: %1").arg(staging.errorString()));
-    if (!copy_folder_tree(data_folder, staging.path()))
-        return fail(error, QStringLiteral("cannot copy the data folder"));
+    const DatabaseHold hold(context);
+    if (!hold.held())
+        return fail(error, QStringLiteral("the database is busy: %1").arg(hold.last_error()));
+    QList<ZipItem> items;
+    collect_backup_items(data_path, QString(), items);
+    // What packing must read: the sizes the files have now, while nothing changes them.
+    QList<qint64> sizes;
+    for (const ZipItem& item : items)
+        sizes << (item.file.isEmpty() ? -1 : QFileInfo(item.file).size());
 
-    const QDir target(target_path);
-    const QString final_file = target.filePath(backup_archive_name(unit_name, today));
-    const QString part_file = target.filePath(
-        QStringLiteral(".velmora-backup-%1.part").arg(QRandomGenerator::global()->generate64(), 16, 16, QChar(u'0')));
+    const QString final_file = QDir(target_path).filePath(backup_archive_name(context.state.unit_name,
+                                                                              context.services.clock->today()));
     QString why;
-    if (!zip_pack_folder(staging.path(), part_file, &why) || !zip_matches_folder(part_file, staging.path(), &why)) {
-        QFile::remove(part_file);
+    const QString temporary = create_temporary_beside(final_file, &why);
+    if (temporary.isEmpty())
+        return fail(error, QStringLiteral("cannot write the archive: %1").arg(why));
+    bool ok = zip_pack(temporary, items, &why, process_pending_events) && zip_holds_exactly(temporary, items, &why);
+    for (qsizetype i = 0; ok && i < items.size(); ++i) {
+        if (!items[i].file.isEmpty() && items[i].size != sizes[i])
+            ok = fail(&why, QStringLiteral("%1 changed while it was packed").arg(items[i].name));
+    }
+    if (!ok) {
+        QFile::remove(temporary);
         return fail(error, QStringLiteral("cannot write the archive: %1").arg(why));
     }
-    // rename() replaces an archive of the same name in one step.
-    if (std::rename(QFile::encodeName(part_file).constData(), QFile::encodeName(final_file).constData()) != 0) {
-        QFile::remove(part_file);
-        return fail(error, QStringLiteral("cannot name the archive %1").arg(final_file));
-    }
-    if (!zip_matches_folder(final_file, staging.path(), &why)) {
-        QFile::remove(final_file);
-        return fail(error, QStringLiteral("the archive does not read back: %1").arg(why));
+    const ino_t written = inode_of(temporary);
+    if (!commit_temporary_file(temporary, final_file, &why)) {
+        // Only the folder's sync fails after the rename; an archive whose name may not last is none.
+        if (inode_of(final_file) == written)
+            QFile::remove(final_file);
+        return fail(error, QStringLiteral("cannot write the archive: %1").arg(why));
     }
     if (archive_file)
         *archive_file = final_file;
-    if (!staging.remove())
-        return fail(error, QStringLiteral("cannot remove the staging folder"));
     return true;
 }
 
@@ -230,50 +452,76 @@ bool run_restore(AppContext& context, const QString& archive_file, QString* erro
     if (!QFileInfo(archive_file).isFile())
         return fail(error, QStringLiteral("no archive %1").arg(archive_file));
 
-    // Everything is checked before the data folder is touched.
-    QTemporaryDir unpacked;
-    if (!unpacked.isValid())
-        return fail(error, QStringLiteral("no staging folder: %1").arg(unpacked.errorString()));
+    // Everything is checked and the new folder made whole before the data folder is touched.
     QString why;
-    if (!zip_extract_safely(archive_file, unpacked.path(), &why))
+    const auto entries = zip_list_entries(archive_file, &why);
+    if (!entries || !are_data_folder_entries(*entries, &why))
+        return fail(error, QStringLiteral("refused archive: %1").arg(why));
+    const WorkFolder work(context.paths.program_folder);
+    if (!work.valid())
+        return fail(error, QStringLiteral("no working folder: %1").arg(work.error()));
+    const QString unpacked = work.path() + u'/' + unpacked_name;
+    if (!QDir().mkdir(unpacked))
+        return fail(error, QStringLiteral("cannot create %1").arg(unpacked));
+    if (!zip_extract_safely(archive_file, unpacked, restore_limits(context.paths.program_folder), &why,
+                            process_pending_events))
         return fail(error, QStringLiteral("cannot unpack the archive: %1").arg(why));
-    const QString restored_database = unpacked.path() + u'/' + database_name;
-    if (!QFileInfo(restored_database).isFile() || QFileInfo(restored_database).isSymLink())
-        return fail(error, QStringLiteral("the archive holds no date.mdb at its root"));
-    if (!database_is_usable(restored_database, context.database_password, error))
+    if (!database_is_usable(unpacked + u'/' + database_name, context.database_password, error))
         return false;
+    if (QFileInfo(data_folder).isDir() && !join_data_folder(data_folder, unpacked, true, &why))
+        return fail(error, QStringLiteral("cannot join the data folder's files: %1").arg(why));
 
     Database& shared = context.shared_connection;
     const bool was_open = shared.is_open();
     const auto reopen_former = [&] {
         if (was_open)
-            shared.open(context.paths.database_file(), context.database_password);
+            open_for_writing(shared, context);
     };
     shared.close();
-
-    QTemporaryDir kept;
-    if (!kept.isValid()) {
+    const std::optional<QString> former = replace_folder(data_folder, unpacked, work.path() + u'/' + former_name, &why);
+    if (!former) {
         reopen_former();
-        return fail(error, QStringLiteral("no folder for the copy of the data folder"));
+        return fail(error, QStringLiteral("cannot put the restored folder in place: %1").arg(why));
     }
-    if (QFileInfo(data_folder).isDir() && !copy_folder_tree(data_folder, kept.path())) {
-        reopen_former();
-        return fail(error, QStringLiteral("cannot keep a copy of the data folder"));
+    // The new names must last, and the restored database must open for writing.
+    if (sync_folder(context.paths.program_folder, &why) && sync_folder(work.path(), &why)) {
+        if (open_for_writing(shared, context))
+            return true;
+        why = QStringLiteral("the restored database does not open for writing: %1").arg(shared.last_error());
     }
-
-    const char* step = nullptr;
-    if (!copy_folder_tree(unpacked.path(), data_folder))
-        step = "cannot copy the archive's files into the data folder";
-    else if (!remove_stale_journals(unpacked.path(), data_folder))
-        step = "cannot remove the former database's journal";
-    else if (!shared.open(context.paths.database_file(), context.database_password))
-        step = "the restored database does not open";
-    if (!step)
-        return true;
-
     shared.close();
-    const bool put_back = put_folder_back(kept.path(), data_folder);
+    QString not_back;
+    const bool back = former->isEmpty()
+                          ? rename_path(data_folder, unpacked, &not_back)
+                          : replace_folder(data_folder, *former, work.path() + QStringLiteral("/restored"), &not_back)
+                                .has_value();
+    if (back)
+        sync_folder(context.paths.program_folder, nullptr);
     reopen_former();
-    return fail(error, QString::fromLatin1(step) + (put_back ? QString() : QStringLiteral("; the former data folder "
-                                                                                          "could not be put back")));
+    return fail(error, back ? why : why + QStringLiteral("; the former data folder could not be put back: ") + not_back);
+}
+
+int remove_data_folder_leftovers(const ProgramPaths& paths)
+{
+    int removed = 0;
+    const QString data_folder = paths.data_folder();
+    const QDir program_folder(paths.program_folder);
+    for (const QFileInfo& info : program_folder.entryInfoList({work_folder_prefix + QStringLiteral("??????")},
+                                                              QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        if (info.isSymLink())
+            continue;
+        // Stopped between the two renames of a swap: the data folder waits in the working folder.
+        const QString aside = info.absoluteFilePath() + u'/' + former_name;
+        if (!QFileInfo::exists(data_folder) && QFileInfo(aside).isDir())
+            rename_path(aside, data_folder, nullptr);
+        if (QDir(info.absoluteFilePath()).removeRecursively())
+            ++removed;
+    }
+    QDir data(data_folder);
+    const QStringList names = data.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        if (is_leftover_temporary(name, names) && data.remove(name))
+            ++removed;
+    }
+    return removed;
 }

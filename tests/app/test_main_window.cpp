@@ -327,8 +327,9 @@ private slots:
         QVERIFY(program.valid());
         QTemporaryDir target;
         QString archive;
-        QVERIFY(run_backup(program.paths().data_folder(), target.path(), QStringLiteral("示范"), QDate(2026, 1, 5),
-                           &archive));
+        program.context->state.unit_name = QStringLiteral("示范");
+        program.platform.clock.date = QDate(2026, 1, 5);
+        QVERIFY(run_backup(*program.context, target.path(), &archive));
         const QString not_a_backup = target.filePath(QStringLiteral("other.zip"));
         QVERIFY(write_test_zip(not_a_backup, {{"readme.txt", "no database here"}}));
         QVERIFY(spoil_database(program, fault));
@@ -1006,8 +1007,9 @@ private slots:
         {
             TestProgram source;
             QVERIFY(source.valid());
-            QVERIFY(run_backup(source.paths().data_folder(), target.path(), QStringLiteral("示范"), QDate(2026, 1, 5),
-                               &archive));
+            source.context->state.unit_name = QStringLiteral("示范");
+            source.platform.clock.date = QDate(2026, 1, 5);
+            QVERIFY(run_backup(*source.context, target.path(), &archive));
         }
         std::unique_ptr<TestProgram> program;
         bool restored = false;

@@ -39,10 +39,8 @@ QStringList label_texts(QWidget& dialog)
 QString make_backup(TestProgram& program, const QString& folder)
 {
     QString archive;
-    if (!run_backup(program.paths().data_folder(), folder, QStringLiteral("单位"), program.platform.clock.date,
-                    &archive))
-        return QString();
-    return archive;
+    program.context->state.unit_name = QStringLiteral("单位");
+    return run_backup(*program.context, folder, &archive) ? archive : QString();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "maintenance/restore_dialog.h"
 
 #include "backup_helpers.h"
+#include "fault_injection.h"
 #include "fixture.h"
 #include "platform/zip_archive.h"
 
@@ -12,6 +13,10 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <sys/stat.h>
+
+#include <memory>
 
 namespace {
 
@@ -98,6 +103,53 @@ QByteArray hot_journal(const TestProgram& program)
     return journal.startsWith("<unreadable>") ? QByteArray() : journal;
 }
 
+// Makes the database at least `bytes` long with taxpayers of long addresses, so copies and archives take
+// several writes.
+bool grow_database(Database& db, qint64 bytes)
+{
+    for (int i = 0; QFileInfo(db.file()).size() < bytes; i += 50) {
+        if (!db.begin())
+            return false;
+        for (int j = i; j < i + 50; ++j) {
+            if (!db.execute(QStringLiteral("INSERT INTO 客户 (纳税人名称, 地址) VALUES (?, ?)"),
+                            {QStringLiteral("填充%1").arg(j), QString(500, QChar(u'a' + j % 26))})) {
+                db.rollback();
+                return false;
+            }
+        }
+        if (!db.commit())
+            return false;
+    }
+    return true;
+}
+
+// A backup by the program's context, for the unit "单位" on the fake clock's day.
+bool backup_now(TestProgram& program, const QString& folder, QString* archive = nullptr, QString* error = nullptr)
+{
+    program.context->state.unit_name = QStringLiteral("单位");
+    return run_backup(*program.context, folder, archive, error);
+}
+
+mode_t mode_of(const QString& path)
+{
+    struct stat info;
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+QStringList entries_in(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// The files an archive unpacks to, as folder_snapshot shows them.
+QMap<QString, QByteArray> archive_snapshot(const QString& archive)
+{
+    QTemporaryDir folder;
+    if (!zip_extract_safely(archive, folder.path()))
+        return {{"<archive does not unpack>", QByteArray()}};
+    return folder_snapshot(folder.path());
+}
+
 } // namespace
 
 class TestBackupRestore : public QObject {
@@ -106,14 +158,20 @@ class TestBackupRestore : public QObject {
 private slots:
     void archiveName_data();
     void archiveName();
-    void copyFolderTree();
-    void copyFolderTreeProcessesEvents();
     void backupAndRestoreRoundTrip();
+    void olderArchivesRestore();
     void restoreWithoutConnection();
+    void modesOfWrittenFiles();
+    void longWorkLetsEventsThrough();
     void backupFailures_data();
     void backupFailures();
     void restoreFailures_data();
     void restoreFailures();
+    void backupUnderFaults();
+    void restoreUnderFaults();
+    void readOnlyReopenIsAFailedRestore();
+    void restoreWhereFoldersCannotBeExchanged();
+    void leftoversAreRemovedAtStart();
 };
 
 void TestBackupRestore::archiveName_data()
@@ -151,51 +209,6 @@ void TestBackupRestore::archiveName()
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
 }
 
-void TestBackupRestore::copyFolderTree()
-{
-    QTemporaryDir work;
-    const QString source = work.filePath("source");
-    QVERIFY(write_test_file(source + "/a.txt", "new a"));
-    QVERIFY(write_test_file(source + "/.dotfile", "dot file"));
-    QVERIFY(write_test_file(source + "/sub/b.txt", "b"));
-    QVERIFY(write_test_file(source + "/sub/.inner/c.txt", "inside a dot folder"));
-    QVERIFY(write_test_file(source + "/.git/d.txt", "inside a dot folder"));
-    QVERIFY(QDir().mkpath(source + "/empty"));
-    QVERIFY(QFile::link(source + "/a.txt", source + "/link.txt"));
-    const QString target = work.filePath("target/deeper");
-    QVERIFY(write_test_file(target + "/a.txt", "old a, longer than the new one"));
-    QVERIFY(write_test_file(target + "/keep.txt", "keep"));
-
-    QVERIFY(copy_folder_tree(source, target));
-    const QMap<QString, QByteArray> expected{
-        {".dotfile", "dot file"}, {"a.txt", "new a"}, {"empty/", ""}, {"keep.txt", "keep"}, {"sub/", ""},
-        {"sub/b.txt", "b"}};
-    QCOMPARE(snapshot_difference(expected, folder_snapshot(target)), QString());
-
-    QVERIFY(!copy_folder_tree(work.filePath("missing"), work.filePath("other")));
-    // A file that cannot replace its target (a folder of that name) is a failure, not a silent skip.
-    QVERIFY(write_test_file(work.filePath("blocked/sub/b.txt/x"), "x"));
-    QVERIFY(!copy_folder_tree(source, work.filePath("blocked")));
-}
-
-void TestBackupRestore::copyFolderTreeProcessesEvents()
-{
-    QTemporaryDir work;
-    const QString source = work.filePath("source");
-    for (int i = 0; i < 5; ++i)
-        QVERIFY(write_test_file(source + QStringLiteral("/f%1.txt").arg(i), "x"));
-
-    // A zero-interval timer fires once each time pending events are processed.
-    int processed = 0;
-    QTimer timer;
-    timer.setInterval(0);
-    connect(&timer, &QTimer::timeout, [&processed] { ++processed; });
-    timer.start();
-    QVERIFY(copy_folder_tree(source, work.filePath("target")));
-    timer.stop();
-    QVERIFY2(processed >= 5, qPrintable(QStringLiteral("events processed %1 times").arg(processed)));
-}
-
 void TestBackupRestore::backupAndRestoreRoundTrip()
 {
     TestProgram program;
@@ -209,24 +222,32 @@ void TestBackupRestore::backupAndRestoreRoundTrip()
     QVERIFY(write_test_file(data + "/sub/note.bin", random_bytes(5000, 11)));
     QVERIFY(write_test_file(data + "/.hidden", "dot file"));
     QVERIFY(write_test_file(data + "/.cache/skip.txt", "not backed up"));
+    QVERIFY(write_test_file(data + "/date.mdb.Ab12Cd", "left by an interrupted write"));
     const QMap<QString, QByteArray> before = folder_snapshot(data);
     const QStringList rows_before = data_picture(db);
 
     QTemporaryDir target;
     QString archive, error;
-    QVERIFY2(run_backup(data, target.path(), QStringLiteral("城东/代征:点"), backup_day, &archive, &error),
-             qPrintable(error));
+    program.context->state.unit_name = QStringLiteral("城东/代征:点");
+    QVERIFY2(run_backup(*program.context, target.path(), &archive, &error), qPrintable(error));
     QCOMPARE(archive, target.filePath(QStringLiteral("城东_代征_点_2026-12-21.zip")));
     // Only the archive is left in the target folder: no staging folder, no temporary file.
-    QCOMPARE(QDir(target.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-             QStringList{QFileInfo(archive).fileName()});
+    QCOMPARE(entries_in(target.path()), QStringList{QFileInfo(archive).fileName()});
     const auto entries = zip_list_entries(archive);
     QVERIFY(entries);
     QStringList names;
-    for (const ZipEntry& entry : *entries)
+    for (const ZipEntry& entry : *entries) {
         names << entry.name;
+        // The encrypted database is stored as it is; other files are deflated.
+        QCOMPARE(entry.is_stored, entry.name == "date.mdb" || entry.is_directory);
+    }
     names.sort();
     QCOMPARE(names, (QStringList{".hidden", "date.mdb", "extra.txt", "sub/", "sub/note.bin"}));
+    QMap<QString, QByteArray> backed_up = before;
+    backed_up.remove(".cache/");
+    backed_up.remove(".cache/skip.txt");
+    backed_up.remove("date.mdb.Ab12Cd");
+    QCOMPARE(snapshot_difference(backed_up, archive_snapshot(archive)), QString());
 
     // The office works on: certificates and stock change, files change, a file is added.
     QVERIFY(db.execute(QStringLiteral("DELETE FROM 通用完税证_二手车 WHERE 凭证号 = 1")));
@@ -243,13 +264,37 @@ void TestBackupRestore::backupAndRestoreRoundTrip()
 
     QVERIFY2(run_restore(*program.context, archive, &error), qPrintable(error));
 
+    // The archive's files replace those of the same name; files the archive lacks stay, but the former
+    // database's journal and the leftover of an interrupted write.
     QMap<QString, QByteArray> expected = before;
-    expected.insert("later.txt", "written after the backup"); // files the archive lacks stay
+    expected.insert("later.txt", "written after the backup");
+    expected.remove("date.mdb.Ab12Cd");
     QCOMPARE(snapshot_difference(expected, folder_snapshot(data)), QString());
+    QCOMPARE(restore_work_folders(program.folder.path()), QStringList());
     QVERIFY(db.is_open());
     QCOMPARE(data_picture(db), rows_before);
-    QVERIFY(db.execute(QStringLiteral("INSERT INTO 客户 (纳税人名称) VALUES ('恢复后')")));
-    QCOMPARE(program.scalar(QStringLiteral("SELECT count(*) FROM 客户 WHERE 纳税人名称 = '恢复后'")), QStringLiteral("1"));
+    QCOMPARE(store_problem(program), QString());
+}
+
+void TestBackupRestore::olderArchivesRestore()
+{
+    // Archives written before the database was stored as it is deflate every entry.
+    TestProgram program;
+    QVERIFY(program.valid());
+    const QByteArray initial = read_test_file(program.paths().database_file());
+    QTemporaryDir work;
+    const QString archive = work.filePath("old.zip");
+    QVERIFY(write_test_zip(archive, {{"date.mdb", initial}, {"extra.txt", "from the old archive"}}));
+    QVERIFY(!zip_list_entries(archive)->first().is_stored);
+    QVERIFY(program.open_shared_connection());
+    QVERIFY(insert_sample_data(program.context->shared_connection, QStringLiteral("当前"), 5));
+
+    QString error;
+    QVERIFY2(run_restore(*program.context, archive, &error), qPrintable(error));
+    QCOMPARE(read_test_file(program.paths().data_folder() + "/extra.txt"), QByteArray("from the old archive"));
+    QCOMPARE(count_of(program.context->shared_connection, QStringLiteral("SELECT count(*) FROM 通用完税证_二手车")),
+             QStringLiteral("0"));
+    QCOMPARE(store_problem(program), QString());
 }
 
 void TestBackupRestore::restoreWithoutConnection()
@@ -259,7 +304,7 @@ void TestBackupRestore::restoreWithoutConnection()
     const QString data = program.paths().data_folder();
     QTemporaryDir target;
     QString archive, error;
-    QVERIFY2(run_backup(data, target.path(), QStringLiteral("单位"), backup_day, &archive, &error), qPrintable(error));
+    QVERIFY2(backup_now(program, target.path(), &archive, &error), qPrintable(error));
     const QMap<QString, QByteArray> backed_up = folder_snapshot(data);
 
     // The connection failed at start (here: the data folder is gone); a failed restore leaves it closed...
@@ -267,7 +312,7 @@ void TestBackupRestore::restoreWithoutConnection()
     QVERIFY(write_test_file(target.filePath("bad.zip"), "no archive"));
     QVERIFY(!run_restore(*program.context, target.filePath("bad.zip")));
     QVERIFY(!program.context->shared_connection.is_open());
-    QVERIFY(!QFileInfo::exists(data + "/date.mdb"));
+    QVERIFY(!QFileInfo::exists(data));
 
     // ...and a good one brings the data folder back and opens the connection on it.
     QVERIFY2(run_restore(*program.context, archive, &error), qPrintable(error));
@@ -275,6 +320,63 @@ void TestBackupRestore::restoreWithoutConnection()
     QVERIFY(program.context->shared_connection.is_open());
     QCOMPARE(count_of(program.context->shared_connection, QStringLiteral("SELECT count(*) FROM 单位信息")),
              QStringLiteral("1"));
+    QCOMPARE(restore_work_folders(program.folder.path()), QStringList());
+}
+
+void TestBackupRestore::modesOfWrittenFiles()
+{
+    // A file the program creates gets 0666 less the umask; a file it replaces keeps its mode.
+    TestProgram program;
+    QVERIFY(program.valid());
+    QVERIFY(program.open_shared_connection());
+    const QString data = program.paths().data_folder();
+    QTemporaryDir target;
+    const mode_t mask = ::umask(027);
+    QString archive, error;
+    const bool first = backup_now(program, target.path(), &archive, &error);
+    QVERIFY(::chmod(QFile::encodeName(archive).constData(), 0604) == 0);
+    const bool second = backup_now(program, target.path(), &archive, &error);
+    QTemporaryDir work;
+    const QString restore_archive = work.filePath("a.zip");
+    const QByteArray initial = read_test_file(program.paths().database_file());
+    QVERIFY(write_test_zip(restore_archive, {{"date.mdb", initial}, {"new.txt", "new"}}));
+    QVERIFY(::chmod(QFile::encodeName(program.paths().database_file()).constData(), 0620) == 0);
+    const bool restored = run_restore(*program.context, restore_archive, &error);
+    ::umask(mask);
+
+    QVERIFY(first && second && restored);
+    QCOMPARE(mode_of(archive), mode_t(0604));
+    QCOMPARE(mode_of(program.paths().database_file()), mode_t(0620));
+    QCOMPARE(mode_of(data + "/new.txt"), mode_t(0640));
+    QVERIFY(QFile::remove(archive));
+    ::umask(027);
+    const bool third = backup_now(program, target.path(), &archive, &error);
+    ::umask(mask);
+    QVERIFY(third);
+    QCOMPARE(mode_of(archive), mode_t(0640));
+}
+
+void TestBackupRestore::longWorkLetsEventsThrough()
+{
+    TestProgram program;
+    QVERIFY(program.valid());
+    QVERIFY(program.open_shared_connection());
+    QVERIFY(grow_database(program.context->shared_connection, 1 << 20));
+    QTemporaryDir target;
+
+    // A zero-interval timer fires once each time pending events are processed.
+    int processed = 0;
+    QTimer timer;
+    timer.setInterval(0);
+    connect(&timer, &QTimer::timeout, [&processed] { ++processed; });
+    timer.start();
+    QString archive;
+    QVERIFY(backup_now(program, target.path(), &archive));
+    const int during_backup = processed;
+    QVERIFY(run_restore(*program.context, archive));
+    timer.stop();
+    QVERIFY2(during_backup >= 3, qPrintable(QString::number(during_backup)));
+    QVERIFY2(processed - during_backup >= 3, qPrintable(QString::number(processed - during_backup)));
 }
 
 void TestBackupRestore::backupFailures_data()
@@ -290,6 +392,7 @@ void TestBackupRestore::backupFailures_data()
     QTest::newRow("inside the data folder through a link") << "link";
     QTest::newRow("archive name taken by a folder") << "name taken";
     QTest::newRow("data folder without a database") << "no database";
+    QTest::newRow("database locked by another writer") << "locked";
 }
 
 void TestBackupRestore::backupFailures()
@@ -303,6 +406,7 @@ void TestBackupRestore::backupFailures()
     QTemporaryDir work;
     QString target = work.filePath("target");
     QVERIFY(QDir().mkpath(target));
+    std::unique_ptr<Database> writer;
 
     if (kind == "missing") {
         target = work.filePath("missing");
@@ -330,14 +434,22 @@ void TestBackupRestore::backupFailures()
         QVERIFY(QDir().mkpath(target + u'/' + backup_archive_name(QStringLiteral("单位"), backup_day)));
     } else if (kind == "no database") {
         QVERIFY(QFile::remove(program.paths().database_file()));
+    } else if (kind == "locked") {
+        // Another program holds a write transaction: the backup cannot hold the database still.
+        writer = program.open_database();
+        QVERIFY(writer && writer->begin());
+        QVERIFY(writer->execute(QStringLiteral("INSERT INTO 客户 (纳税人名称) VALUES ('未提交')")));
     }
-    const QMap<QString, QByteArray> data_before = folder_snapshot(data);
+    QMap<QString, QByteArray> data_before = folder_snapshot(data);
+    data_before.remove("date.mdb-journal"); // the other writer's, gone with its rollback
     const QMap<QString, QByteArray> target_before = kind == "proc" ? QMap<QString, QByteArray>()
                                                                      : folder_snapshot(target);
 
     QString error;
-    QVERIFY(!run_backup(data, target, QStringLiteral("单位"), backup_day, nullptr, &error));
+    QVERIFY(!backup_now(program, target, nullptr, &error));
     QVERIFY(!error.isEmpty());
+    if (writer)
+        writer->rollback();
     QCOMPARE(snapshot_difference(data_before, folder_snapshot(data)), QString());
     // No partial archive and no staging folder are left behind.
     if (kind != "proc")
@@ -354,6 +466,9 @@ void TestBackupRestore::restoreFailures_data()
     QTest::newRow("entry with ../") << "parent";
     QTest::newRow("absolute entry") << "absolute";
     QTest::newRow("link entry") << "symlink";
+    QTest::newRow("file in a folder the archive does not hold") << "stranger";
+    QTest::newRow("folder whose name begins with a dot") << "dot folder";
+    QTest::newRow("two names for one file") << "case twins";
     QTest::newRow("no date.mdb") << "no database";
     QTest::newRow("date.mdb only in a sub-folder") << "nested database";
     QTest::newRow("DATE.MDB in other case") << "other case";
@@ -362,7 +477,9 @@ void TestBackupRestore::restoreFailures_data()
     QTest::newRow("database without the tables") << "no tables";
     QTest::newRow("truncated archive") << "truncated";
     QTest::newRow("damaged archive") << "damaged";
-    QTest::newRow("copy fails after date.mdb was replaced") << "conflict";
+    QTest::newRow("bomb: 300 MiB of zeros beside the database") << "bomb";
+    QTest::newRow("header that says less than the entry holds") << "lying header";
+    QTest::newRow("archive's file where the data folder has a folder") << "conflict";
 }
 
 void TestBackupRestore::restoreFailures()
@@ -388,6 +505,15 @@ void TestBackupRestore::restoreFailures()
         QVERIFY(write_test_zip(archive, {good_database, {QFile::encodeName(escaped_absolute), "x", TestZipEntry::File}}));
     } else if (kind == "symlink") {
         QVERIFY(write_test_zip(archive, {good_database, {"extra.txt", "/etc/passwd", TestZipEntry::Symlink}}));
+    } else if (kind == "stranger") {
+        // A backup writes every folder's entry before the folder's files.
+        QVERIFY(write_test_zip(archive, {good_database, {"pz/other.exe", "MZ", TestZipEntry::File}}));
+    } else if (kind == "dot folder") {
+        QVERIFY(write_test_zip(archive, {good_database, {".git/", "", TestZipEntry::Directory},
+                                         {".git/config", "x", TestZipEntry::File}}));
+    } else if (kind == "case twins") {
+        QVERIFY(write_test_zip(archive, {good_database, {"extra.txt", "a", TestZipEntry::File},
+                                         {"Extra.TXT", "b", TestZipEntry::File}}));
     } else if (kind == "no database") {
         QVERIFY(write_test_zip(archive, {{"extra.txt", "x", TestZipEntry::File}}));
     } else if (kind == "nested database") {
@@ -407,7 +533,7 @@ void TestBackupRestore::restoreFailures()
         QVERIFY(write_test_zip(archive, {{"date.mdb", bare, TestZipEntry::File}}));
     } else if (kind == "truncated" || kind == "damaged") {
         QString made;
-        QVERIFY(run_backup(data, work.path(), QStringLiteral("单位"), backup_day, &made));
+        QVERIFY(backup_now(program, work.path(), &made));
         QVERIFY(QFile::rename(made, archive));
         QFile file(archive);
         if (kind == "truncated") {
@@ -420,14 +546,14 @@ void TestBackupRestore::restoreFailures()
             QVERIFY(file.seek(0));
             QCOMPARE(file.write(bytes), bytes.size());
         }
+    } else if (kind == "bomb" || kind == "lying header") {
+        QVERIFY(write_test_zip(archive, {good_database, {"zeros.bin", QByteArray(300 << 20, '\0'), TestZipEntry::File}}));
+        if (kind == "lying header")
+            QVERIFY(set_declared_size(archive, "zeros.bin", 4096));
     } else if (kind == "conflict") {
-        // The root's files come first (date.mdb replaces the current one, new.txt is added), then the
-        // sub-folders (newdir is added); "zzdir/zz" cannot replace the folder of that name, so the restore
-        // has to put the former database back and take the added files away again.
+        // "zzdir/zz" is a file in the archive and a folder in the data folder.
         QVERIFY(write_test_zip(archive, {good_database,
                                          {"new.txt", "added by the archive", TestZipEntry::File},
-                                         {"newdir/", "", TestZipEntry::Directory},
-                                         {"newdir/x.txt", "added by the archive", TestZipEntry::File},
                                          {"zzdir/", "", TestZipEntry::Directory},
                                          {"zzdir/zz", "a file", TestZipEntry::File}}));
         QVERIFY(write_test_file(data + "/zzdir/zz/inside.txt", "a folder in the data folder"));
@@ -450,6 +576,7 @@ void TestBackupRestore::restoreFailures()
     QCOMPARE(snapshot_difference(before, folder_snapshot(data)), QString());
     QVERIFY(db.is_open());
     QCOMPARE(data_picture(db), rows_before);
+    QCOMPARE(restore_work_folders(program.folder.path()), QStringList());
 
     // The operator's way: the dialog says "数据恢复失败！" and again nothing has changed.
     RestoreDialog dialog(*program.context);
@@ -462,10 +589,224 @@ void TestBackupRestore::restoreFailures()
     QVERIFY(db.is_open());
     QCOMPARE(data_picture(db), rows_before);
 
-    QVERIFY(db.execute(QStringLiteral("INSERT INTO 客户 (纳税人名称) VALUES ('之后')")));
+    QCOMPARE(store_problem(program), QString());
     QVERIFY(!QFileInfo::exists(escaped_relative));
     QVERIFY(!QFileInfo::exists(escaped_absolute));
     QVERIFY(!QFileInfo::exists(program.folder.filePath(QString::fromLatin1(escape_name))));
+}
+
+void TestBackupRestore::backupUnderFaults()
+{
+    // A full disk or one failed call at every write, sync, rename and open of the backup, in the program's
+    // and the target's folders: the backup either reports a failure and leaves nothing in the target, or
+    // reports success with an archive that holds the data folder byte for byte. The data stay as they were.
+    TestProgram program;
+    QVERIFY(program.valid());
+    QVERIFY(program.open_shared_connection());
+    // 256 KiB + 5 KiB: the database takes more than one write of a chunk.
+    QVERIFY(grow_database(program.context->shared_connection, (256 + 5) << 10));
+    const QString data = program.paths().data_folder();
+    QVERIFY(write_test_file(data + "/sub/notes.txt", QByteArray(20000, 'n')));
+    const QString target = program.folder.filePath("target");
+    QVERIFY(QDir().mkpath(target));
+
+    QMap<QString, QByteArray> before;
+    QString archive, error;
+    bool reported = false;
+    int successes = 0;
+    const int positions = fault_injection::sweep(
+        {program.folder.path()},
+        [&] {
+            for (const QString& name : entries_in(target))
+                QFile::remove(target + '/' + name);
+            before = folder_snapshot(data);
+            archive.clear();
+            error.clear();
+        },
+        [&] { reported = backup_now(program, target, &archive, &error); },
+        [&](const fault_injection::Trial& trial) {
+            const QString label = trial.label() + ": " + error;
+            QCOMPARE(snapshot_difference(before, folder_snapshot(data)), QString());
+            if (reported) {
+                ++successes;
+                QCOMPARE(entries_in(target), QStringList{QFileInfo(archive).fileName()});
+                QCOMPARE(snapshot_difference(before, archive_snapshot(archive)), QString());
+            } else {
+                QVERIFY2(!error.isEmpty(), qPrintable(label));
+                QVERIFY2(entries_in(target).isEmpty(), qPrintable(label + " left " + entries_in(target).join(", ")));
+            }
+            QVERIFY2(store_problem(program).isEmpty(), qPrintable(label));
+        });
+    QVERIFY2(positions >= 10, qPrintable(QString::number(positions)));
+    // Every fault lands in a call whose failure the backup sees.
+    QCOMPARE(successes, 0);
+}
+
+void TestBackupRestore::restoreUnderFaults()
+{
+    // A full disk or one failed call at every write, sync, rename and open of the restore: the restore
+    // either reports success with the restored data folder whole, or reports a failure with the former data
+    // folder byte for byte. No working folder stays; the store passes its integrity check and the next
+    // certificate saves.
+    TestProgram program;
+    QVERIFY(program.valid());
+    QVERIFY(program.open_shared_connection());
+    Database& db = program.context->shared_connection;
+    QVERIFY(grow_database(db, 300 << 10));
+    const QString data = program.paths().data_folder();
+    QVERIFY(write_test_file(data + "/extra.txt", "backed up"));
+    QVERIFY(write_test_file(data + "/sub/new.txt", "only in the archive"));
+    const QString archive_folder = program.folder.filePath("archives");
+    QVERIFY(QDir().mkpath(archive_folder));
+    QString archive;
+    QVERIFY(backup_now(program, archive_folder, &archive));
+    // The former data folder: more certificates, other files.
+    QVERIFY(insert_sample_data(db, QStringLiteral("当前"), 7));
+    QVERIFY(QFile::remove(data + "/sub/new.txt"));
+    QVERIFY(write_test_file(data + "/extra.txt", "current"));
+    QVERIFY(write_test_file(data + "/keep.txt", "only in the data folder"));
+    QVERIFY(write_test_file(data + "/.cache/x.txt", "a dot folder of the data folder"));
+    db.close();
+    const QMap<QString, QByteArray> former = folder_snapshot(data);
+    QVERIFY(program.open_shared_connection());
+    QString error;
+    QVERIFY2(run_restore(*program.context, archive, &error), qPrintable(error));
+    const QMap<QString, QByteArray> restored = folder_snapshot(data);
+    QVERIFY(snapshot_difference(former, restored) != QString());
+
+    bool reported = false;
+    int failures = 0;
+    const int positions = fault_injection::sweep(
+        {program.folder.path()},
+        [&] {
+            db.close();
+            QVERIFY(write_snapshot(data, former));
+            QVERIFY(program.open_shared_connection());
+            error.clear();
+        },
+        [&] { reported = run_restore(*program.context, archive, &error); },
+        [&](const fault_injection::Trial& trial) {
+            const QString label = trial.label() + ": " + error;
+            const QMap<QString, QByteArray> now = folder_snapshot(data);
+            if (reported) {
+                QCOMPARE(snapshot_difference(restored, now), QString());
+                QVERIFY2(db.is_open(), qPrintable(label));
+            } else {
+                ++failures;
+                QVERIFY2(!error.isEmpty(), qPrintable(label));
+                if (error.contains("could not be put back")) {
+                    // Only a full disk from the reopen on keeps the swap back from happening: the restored
+                    // folder is then in place whole, and the operator is told the restore failed.
+                    QVERIFY2(trial.persistent, qPrintable(label));
+                    QCOMPARE(snapshot_difference(restored, now), QString());
+                } else {
+                    QCOMPARE(snapshot_difference(former, now), QString());
+                }
+            }
+            QVERIFY2(restore_work_folders(program.folder.path()).isEmpty(), qPrintable(label));
+            QVERIFY2(store_problem(program).isEmpty(), qPrintable(label + ": " + store_problem(program)));
+        });
+    QVERIFY2(positions >= 10, qPrintable(QString::number(positions)));
+    QVERIFY(failures > 0);
+}
+
+void TestBackupRestore::readOnlyReopenIsAFailedRestore()
+{
+    // The reopen of the restored database cannot open it for writing; SQLite would hand out a read-only
+    // handle. The restore reports the failure and puts the former data folder back.
+    TestProgram program;
+    QVERIFY(program.valid());
+    QVERIFY(program.open_shared_connection());
+    Database& db = program.context->shared_connection;
+    QTemporaryDir target;
+    QString archive;
+    QVERIFY(backup_now(program, target.path(), &archive));
+    QVERIFY(insert_sample_data(db, QStringLiteral("当前"), 7));
+    const QMap<QString, QByteArray> before = folder_snapshot(program.paths().data_folder());
+    const QStringList rows_before = data_picture(db);
+
+    RestoreDialog dialog(*program.context);
+    dialog.show();
+    dialog.archive_box()->setText(archive);
+    {
+        const fault_injection::Disarm disarm;
+        fault_injection::arm({program.paths().database_file(), 1, EIO, false, fault_injection::OpensForWriting});
+        dialog.findChild<QPushButton*>(QStringLiteral("恢  复"))->click();
+        QCOMPARE(fault_injection::injected_faults(), 1);
+    }
+    QCOMPARE(program.platform.messages.texts(), QStringList{QStringLiteral("数据恢复失败！")});
+    QVERIFY(!dialog.restored());
+    QCOMPARE(snapshot_difference(before, folder_snapshot(program.paths().data_folder())), QString());
+    QVERIFY(db.is_open());
+    QCOMPARE(data_picture(db), rows_before);
+    QCOMPARE(restore_work_folders(program.folder.path()), QStringList());
+    QCOMPARE(store_problem(program), QString());
+}
+
+void TestBackupRestore::restoreWhereFoldersCannotBeExchanged()
+{
+    // A file system without an exchange of two names (EINVAL) gets the data folder swapped by renames.
+    TestProgram program;
+    QVERIFY(program.valid());
+    QVERIFY(program.open_shared_connection());
+    const QString data = program.paths().data_folder();
+    QTemporaryDir target;
+    QString archive, error;
+    QVERIFY(backup_now(program, target.path(), &archive));
+    const QMap<QString, QByteArray> backed_up = folder_snapshot(data);
+    QVERIFY(insert_sample_data(program.context->shared_connection, QStringLiteral("当前"), 7));
+
+    bool restored = false;
+    {
+        const fault_injection::Disarm disarm;
+        fault_injection::arm({program.folder.path(), 1, EINVAL, false, fault_injection::Renames});
+        restored = run_restore(*program.context, archive, &error);
+        QCOMPARE(fault_injection::injected_faults(), 1);
+    }
+    QVERIFY2(restored, qPrintable(error));
+    QCOMPARE(snapshot_difference(backed_up, folder_snapshot(data)), QString());
+    QCOMPARE(restore_work_folders(program.folder.path()), QStringList());
+    QCOMPARE(store_problem(program), QString());
+}
+
+void TestBackupRestore::leftoversAreRemovedAtStart()
+{
+    TestProgram program;
+    QVERIFY(program.valid());
+    const QString data = program.paths().data_folder();
+    const QString folder = program.folder.path();
+    const QMap<QString, QByteArray> data_before = folder_snapshot(data);
+    QTemporaryDir outside;
+    QVERIFY(write_test_file(outside.filePath("keep.txt"), "outside"));
+
+    // Killed during a restore: working folders with full copies of the data folder.
+    QVERIFY(write_test_file(folder + "/.velmora-restore-a1B2c3/unpacked/date.mdb", "copy"));
+    QVERIFY(write_test_file(folder + "/.velmora-restore-Zz9900/unpacked/sub/x.txt", "copy"));
+    // Killed during a checked write in the data folder.
+    QVERIFY(write_test_file(data + "/date.mdb.Qw3rTy", "part of a database"));
+    QVERIFY(write_test_file(data + "/extra.txt", "extra"));
+    QVERIFY(write_test_file(data + "/extra.txt.a0b1c2", "part of extra.txt"));
+    // Not the program's leftovers: other names, and a link that must not be followed.
+    QVERIFY(write_test_file(folder + "/.velmora-restore-short/x", "not ours"));
+    QVERIFY(write_test_file(data + "/notes.txt.a0b1c2", "no notes.txt beside it"));
+    QVERIFY(QFile::link(outside.path(), folder + "/.velmora-restore-linked"));
+
+    QCOMPARE(remove_data_folder_leftovers(program.paths()), 4);
+    QStringList names = entries_in(folder);
+    names.sort();
+    QCOMPARE(names.filter(".velmora"), (QStringList{".velmora-restore-linked", ".velmora-restore-short"}));
+    QMap<QString, QByteArray> expected = data_before;
+    expected.insert("extra.txt", "extra");
+    expected.insert("notes.txt.a0b1c2", "no notes.txt beside it");
+    QCOMPARE(snapshot_difference(expected, folder_snapshot(data)), QString());
+    QCOMPARE(read_test_file(outside.filePath("keep.txt")), QByteArray("outside"));
+
+    // Killed between the two renames of a swap by renames: the data folder waits in the working folder.
+    QVERIFY(QDir().mkpath(folder + "/.velmora-restore-Mv0ed2/unpacked"));
+    QVERIFY(QDir().rename(data, folder + "/.velmora-restore-Mv0ed2/former"));
+    QCOMPARE(remove_data_folder_leftovers(program.paths()), 1);
+    QCOMPARE(snapshot_difference(expected, folder_snapshot(data)), QString());
+    QCOMPARE(store_problem(program), QString());
 }
 
 QTEST_MAIN(TestBackupRestore)

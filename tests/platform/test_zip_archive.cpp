@@ -1,11 +1,16 @@
 #include "platform/zip_archive.h"
 
 #include "backup_helpers.h"
+#include "fault_injection.h"
 
 #include <QtTest>
 
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -38,116 +43,175 @@ QStringList entry_names(const QList<ZipEntry>& entries)
     return names;
 }
 
+// Every file and folder below `folder` as items to pack, folders before their contents; the database is
+// stored, the rest deflated.
+void collect_items(const QString& folder, const QString& prefix, QList<ZipItem>& items)
+{
+    for (const QFileInfo& info :
+         QDir(folder).entryInfoList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name)) {
+        const QString name = prefix + info.fileName();
+        if (info.isDir()) {
+            items.append({name + '/', QString()});
+            collect_items(info.absoluteFilePath(), name + '/', items);
+        } else {
+            items.append({name, info.absoluteFilePath(), name != "date.mdb"});
+        }
+    }
+}
+
+QList<ZipItem> items_of(const QString& folder)
+{
+    QList<ZipItem> items;
+    collect_items(folder, QString(), items);
+    return items;
+}
+
+mode_t mode_of(const QString& path)
+{
+    struct stat info;
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
 } // namespace
 
 class TestZipArchive : public QObject {
     Q_OBJECT
 
 private slots:
-    void packListAndExtractRoundTrip();
+    void packCheckAndExtractRoundTrip();
     void packFailures();
-    void matchesFolder_data();
-    void matchesFolder();
+    void holdsExactly_data();
+    void holdsExactly();
     void safeEntryNames_data();
     void safeEntryNames();
     void refusedArchives_data();
     void refusedArchives();
+    void limits_data();
+    void limits();
     void extractNeverReplacesExistingFiles();
+    void extractUnderFaults();
 };
 
-void TestZipArchive::packListAndExtractRoundTrip()
+void TestZipArchive::packCheckAndExtractRoundTrip()
 {
     QTemporaryDir work;
     const QString source = work.filePath("source");
     fill_sample_folder(source);
-    QVERIFY(QFile::link(source + "/date.mdb", source + "/link.mdb"));
+    QVERIFY(write_test_file(source + "/notes.txt", QByteArray(100000, 'a')));
     const QString archive = work.filePath("a.zip");
 
+    QList<ZipItem> items = items_of(source);
     QString error;
-    QVERIFY2(zip_pack_folder(source, archive, &error), qPrintable(error));
+    QVERIFY2(zip_pack(archive, items, &error), qPrintable(error));
+    for (const ZipItem& item : items)
+        QCOMPARE(item.size, item.file.isEmpty() ? qint64(-1) : QFileInfo(item.file).size());
 
     const auto entries = zip_list_entries(archive, &error);
     QVERIFY2(entries, qPrintable(error));
-    const QStringList expected = {".hidden/",  ".hidden/x.txt",       "date.mdb", "empty.bin",
-                                  "sub/",      "sub/inner/",          "sub/inner/deep.txt",
-                                  QStringLiteral("中文名.txt"), QStringLiteral("空文件夹/")};
-    QStringList sorted_expected = expected;
-    sorted_expected.sort();
-    QCOMPARE(entry_names(*entries), sorted_expected); // the link is not stored
+    QStringList expected;
+    for (const ZipItem& item : items)
+        expected << item.name;
+    expected.sort();
+    QCOMPARE(entry_names(*entries), expected);
     for (const ZipEntry& entry : *entries) {
         QCOMPARE(entry.is_directory, entry.name.endsWith('/'));
         QVERIFY(!entry.is_symlink);
-        if (entry.name == "date.mdb")
+        if (entry.name == "date.mdb") {
+            // Stored as it is: the database does not compress.
+            QVERIFY(entry.is_stored);
             QCOMPARE(entry.size, qint64(200 * 1024));
+            QCOMPARE(entry.packed_size, entry.size);
+        } else if (entry.name == "notes.txt") {
+            QVERIFY(!entry.is_stored);
+            QVERIFY(entry.packed_size < entry.size / 10);
+        }
     }
-    // Links are left out on both sides of the check.
-    QVERIFY2(zip_matches_folder(archive, source, &error), qPrintable(error));
-    QVERIFY(QFile::remove(source + "/link.mdb"));
+    QVERIFY2(zip_holds_exactly(archive, items, &error), qPrintable(error));
 
     const QString target = work.filePath("target");
     QVERIFY(QDir().mkpath(target));
-    QVERIFY2(zip_extract_safely(archive, target, &error), qPrintable(error));
+    const mode_t mask = ::umask(027);
+    const bool extracted = zip_extract_safely(archive, target, {}, &error);
+    ::umask(mask);
+    QVERIFY2(extracted, qPrintable(error));
     QCOMPARE(snapshot_difference(folder_snapshot(source), folder_snapshot(target)), QString());
+    QCOMPARE(mode_of(target + "/date.mdb"), mode_t(0640));
 }
 
 void TestZipArchive::packFailures()
 {
     QTemporaryDir work;
-    QVERIFY(QDir().mkpath(work.filePath("empty")));
     QVERIFY(write_test_file(work.filePath("full/a.txt"), "a"));
+    const QList<ZipItem> one{{"a.txt", work.filePath("full/a.txt")}};
 
-    // libzip writes no file for an archive without entries; that must not pass for a backup.
-    QVERIFY(!zip_pack_folder(work.filePath("empty"), work.filePath("empty.zip")));
+    QList<ZipItem> none;
+    QVERIFY(!zip_pack(work.filePath("empty.zip"), none));
     QVERIFY(!QFileInfo::exists(work.filePath("empty.zip")));
-    QVERIFY(!zip_pack_folder(work.filePath("missing"), work.filePath("missing.zip")));
-    QVERIFY(!zip_pack_folder(work.filePath("full"), work.filePath("no/such/folder/a.zip")));
-    QVERIFY(!zip_pack_folder(work.filePath("full"), "/proc/velmora-test.zip"));
+    QList<ZipItem> missing{{"b.txt", work.filePath("full/b.txt")}};
+    QString error;
+    QVERIFY(!zip_pack(work.filePath("missing.zip"), missing, &error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(!QFileInfo::exists(work.filePath("missing.zip")));
+    QList<ZipItem> items = one;
+    QVERIFY(!zip_pack(work.filePath("no/such/folder/a.zip"), items));
+    items = one;
+    QVERIFY(!zip_pack("/proc/velmora-test.zip", items));
 }
 
-void TestZipArchive::matchesFolder_data()
+void TestZipArchive::holdsExactly_data()
 {
     QTest::addColumn<QString>("change");
-    QTest::addColumn<bool>("matches");
+    QTest::addColumn<bool>("holds");
 
-    QTest::newRow("unchanged") << "" << true;
-    QTest::newRow("one byte changed, same size") << "change byte" << false;
-    QTest::newRow("file added") << "add file" << false;
-    QTest::newRow("file removed") << "remove file" << false;
-    QTest::newRow("folder added") << "add folder" << false;
-    QTest::newRow("file grown") << "grow file" << false;
-    QTest::newRow("archive truncated") << "truncate archive" << false;
+    QTest::newRow("as packed") << "" << true;
+    QTest::newRow("a file's checksum differs") << "crc" << false;
+    QTest::newRow("a file's size differs") << "size" << false;
+    QTest::newRow("an item the archive lacks") << "more items" << false;
+    QTest::newRow("an entry no item names") << "fewer items" << false;
+    QTest::newRow("a folder taken for a file") << "kind" << false;
+    QTest::newRow("archive truncated") << "truncate" << false;
+    QTest::newRow("archive damaged inside the database") << "flip" << false;
 }
 
-void TestZipArchive::matchesFolder()
+void TestZipArchive::holdsExactly()
 {
     QFETCH(QString, change);
-    QFETCH(bool, matches);
+    QFETCH(bool, holds);
 
     QTemporaryDir work;
     const QString source = work.filePath("source");
     fill_sample_folder(source);
     const QString archive = work.filePath("a.zip");
-    QVERIFY(zip_pack_folder(source, archive));
+    QList<ZipItem> items = items_of(source);
+    QVERIFY(zip_pack(archive, items));
+    const auto at = [&items](const QString& name) -> ZipItem& {
+        return *std::find_if(items.begin(), items.end(), [&name](const ZipItem& item) { return item.name == name; });
+    };
 
-    if (change == "change byte") {
-        QByteArray bytes = read_test_file(source + "/date.mdb");
-        bytes[1000] = char(bytes[1000] ^ 0x01);
-        QVERIFY(write_test_file(source + "/date.mdb", bytes));
-    } else if (change == "add file") {
-        QVERIFY(write_test_file(source + "/sub/new.txt", "new"));
-    } else if (change == "remove file") {
-        QVERIFY(QFile::remove(source + "/sub/inner/deep.txt"));
-    } else if (change == "add folder") {
-        QVERIFY(QDir().mkpath(source + "/sub/newfolder"));
-    } else if (change == "grow file") {
-        QVERIFY(write_test_file(source + "/sub/inner/deep.txt", "deeper"));
-    } else if (change == "truncate archive") {
+    if (change == "crc") {
+        at("date.mdb").checksum ^= 1;
+    } else if (change == "size") {
+        at("sub/inner/deep.txt").size += 1;
+    } else if (change == "more items") {
+        items.append({"sub/new.txt", source + "/sub/inner/deep.txt"});
+    } else if (change == "fewer items") {
+        items.removeIf([](const ZipItem& item) { return item.name == "empty.bin"; });
+    } else if (change == "kind") {
+        at("sub/").file = source + "/empty.bin";
+    } else if (change == "truncate") {
         QFile file(archive);
         QVERIFY(file.resize(file.size() / 2));
+    } else if (change == "flip") {
+        // The database is stored as it is: its bytes can be found, and one changed, in the archive.
+        QByteArray bytes = read_test_file(archive);
+        const qsizetype middle = bytes.indexOf(read_test_file(source + "/date.mdb").mid(100000, 64));
+        QVERIFY(middle > 0);
+        bytes[middle] = char(bytes[middle] ^ 0x01);
+        QVERIFY(write_test_file(archive, bytes));
     }
     QString error;
-    QCOMPARE(zip_matches_folder(archive, source, &error), matches);
-    if (!matches)
+    QCOMPARE(zip_holds_exactly(archive, items, &error), holds);
+    if (!holds)
         QVERIFY(!error.isEmpty());
 }
 
@@ -236,13 +300,72 @@ void TestZipArchive::refusedArchives()
     QVERIFY(QDir().mkpath(target));
 
     QString error;
-    QVERIFY(!zip_extract_safely(archive, target, &error));
+    QVERIFY(!zip_extract_safely(archive, target, {}, &error));
     QVERIFY(!error.isEmpty());
     // Nothing was left in the target and nothing was written beside or above it.
     QCOMPARE(snapshot_difference({}, folder_snapshot(target)), QString());
     QCOMPARE(snapshot_difference({{"inner/", QByteArray()}}, folder_snapshot(work.filePath("unpack"))), QString());
     QVERIFY(!QFileInfo::exists(work.filePath("escape.txt")));
     QVERIFY(!QFileInfo::exists("/tmp/velmora-zip-absolute.txt"));
+}
+
+void TestZipArchive::limits_data()
+{
+    QTest::addColumn<QList<TestZipEntry>>("entries");
+    QTest::addColumn<QByteArray>("lie_about");  // an entry whose headers declare 1000 bytes
+    QTest::addColumn<qint64>("total");
+    QTest::addColumn<bool>("unpacks");
+
+    const TestZipEntry good{"date.mdb", "data", TestZipEntry::File};
+    const QByteArray zeros(64 << 20, '\0');
+    QTest::newRow("within the total") << QList<TestZipEntry>{good, {"a.bin", random_bytes(100000, 1)}}
+                                      << QByteArray() << qint64(200000) << true;
+    QTest::newRow("beyond the total") << QList<TestZipEntry>{good, {"a.bin", random_bytes(100000, 1)}}
+                                      << QByteArray() << qint64(99000) << false;
+    QTest::newRow("each within, together beyond the total")
+        << QList<TestZipEntry>{{"a.bin", random_bytes(60000, 1)}, {"b.bin", random_bytes(60000, 2)}} << QByteArray()
+        << qint64(100000) << false;
+    QTest::newRow("bomb: 64 MiB of zeros") << QList<TestZipEntry>{good, {"zeros.bin", zeros}} << QByteArray()
+                                           << qint64(0) << false;
+    QTest::newRow("the database has no ratio") << QList<TestZipEntry>{{"date.mdb", zeros}} << QByteArray() << qint64(0)
+                                               << true;
+    QTest::newRow("small files have no ratio") << QList<TestZipEntry>{good, {"zeros.bin", QByteArray(500000, '\0')}}
+                                               << QByteArray() << qint64(0) << true;
+    QTest::newRow("header that says less than it holds")
+        << QList<TestZipEntry>{good, {"zeros.bin", zeros}} << QByteArray("zeros.bin") << qint64(0) << false;
+    QTest::newRow("header that says more than it holds")
+        << QList<TestZipEntry>{good, {"short.txt", "short"}} << QByteArray("short.txt") << qint64(0) << false;
+}
+
+void TestZipArchive::limits()
+{
+    QFETCH(QList<TestZipEntry>, entries);
+    QFETCH(QByteArray, lie_about);
+    QFETCH(qint64, total);
+    QFETCH(bool, unpacks);
+
+    QTemporaryDir work;
+    const QString archive = work.filePath("a.zip");
+    QVERIFY(write_test_zip(archive, entries));
+    if (!lie_about.isEmpty())
+        QVERIFY(set_declared_size(archive, lie_about, 1000));
+    const QString target = work.filePath("target");
+    QVERIFY(QDir().mkpath(target));
+    ZipLimits limits;
+    limits.total_size = total;
+    limits.ratio = 100;
+    limits.ratio_floor = 1 << 20;
+    limits.ratio_exempt = {"date.mdb"};
+
+    QString error;
+    QCOMPARE(zip_extract_safely(archive, target, limits, &error), unpacks);
+    if (unpacks) {
+        for (const TestZipEntry& entry : entries)
+            QVERIFY(read_test_file(target + '/' + QString::fromUtf8(entry.name)) == entry.data);
+    } else {
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(snapshot_difference({}, folder_snapshot(target)), QString());
+    }
 }
 
 void TestZipArchive::extractNeverReplacesExistingFiles()
@@ -255,6 +378,35 @@ void TestZipArchive::extractNeverReplacesExistingFiles()
 
     QVERIFY(!zip_extract_safely(archive, target));
     QCOMPARE(read_test_file(target + "/a.txt"), QByteArray("already there"));
+}
+
+void TestZipArchive::extractUnderFaults()
+{
+    // Under a fault at any write, sync or open the unpack either fails and leaves nothing, or has written
+    // every file whole.
+    QTemporaryDir work;
+    const QString archive = work.filePath("a.zip");
+    const QList<TestZipEntry> entries{{"date.mdb", random_bytes(600000, 9)},
+                                      {"sub/", "", TestZipEntry::Directory},
+                                      {"sub/a.txt", "a"}};
+    QVERIFY(write_test_zip(archive, entries));
+    const QString target = work.filePath("target");
+    bool unpacked = false;
+    QString error;
+    const int positions = fault_injection::sweep(
+        {target},
+        [&] {
+            QDir(target).removeRecursively();
+            QVERIFY(QDir().mkpath(target));
+        },
+        [&] { unpacked = zip_extract_safely(archive, target, {}, &error); },
+        [&](const fault_injection::Trial& trial) {
+            QVERIFY2(!unpacked, qPrintable(trial.label()));
+            QVERIFY2(!error.isEmpty(), qPrintable(trial.label()));
+            QCOMPARE(snapshot_difference({}, folder_snapshot(target)), QString());
+        });
+    // Create, several writes, sync of the database; create, write, sync of a.txt; two folder syncs.
+    QVERIFY2(positions >= 8, qPrintable(QString::number(positions)));
 }
 
 QTEST_GUILESS_MAIN(TestZipArchive)

@@ -1,5 +1,10 @@
 #include "backup_helpers.h"
 
+#include "certificate_helpers.h"
+#include "fixture.h"
+#include "save_helpers.h"
+#include "certificates/certificate_save.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -104,4 +109,86 @@ QByteArray read_test_file(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return QByteArray("<unreadable>");
     return file.readAll();
+}
+
+namespace {
+
+void put_le32(QByteArray& bytes, qsizetype at, quint32 value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = char((value >> (8 * i)) & 0xff);
+}
+
+quint16 le16(const QByteArray& bytes, qsizetype at)
+{
+    return quint16(quint8(bytes[at]) | quint8(bytes[at + 1]) << 8);
+}
+
+} // namespace
+
+bool set_declared_size(const QString& archive_file, const QByteArray& name, quint32 size)
+{
+    QByteArray bytes = read_test_file(archive_file);
+    int patched = 0;
+    // Local header: signature, then the unpacked size at 22, the name's length at 26, the name at 30.
+    // Central header: the unpacked size at 24, the name's length at 28, the name at 46.
+    const struct {
+        QByteArray signature;
+        int size_at, length_at, name_at;
+    } headers[] = {{QByteArray("PK\x03\x04", 4), 22, 26, 30}, {QByteArray("PK\x01\x02", 4), 24, 28, 46}};
+    for (const auto& header : headers) {
+        for (qsizetype at = bytes.indexOf(header.signature); at >= 0; at = bytes.indexOf(header.signature, at + 4)) {
+            if (at + header.name_at + name.size() > bytes.size() || le16(bytes, at + header.length_at) != name.size()
+                || bytes.mid(at + header.name_at, name.size()) != name)
+                continue;
+            put_le32(bytes, at + header.size_at, size);
+            ++patched;
+        }
+    }
+    return patched == 2 && write_test_file(archive_file, bytes);
+}
+
+QString store_problem(TestProgram& program)
+{
+    Database& db = program.context->shared_connection;
+    if (!db.is_open() && !program.open_shared_connection())
+        return QStringLiteral("the shared connection does not open");
+    const auto integrity = db.query(QStringLiteral("PRAGMA integrity_check"));
+    if (!integrity || integrity->text(0, 0) != QStringLiteral("ok"))
+        return QStringLiteral("integrity check: ") + (integrity ? integrity->text(0, 0) : db.last_error());
+    static int saved = 0;
+    ++saved;
+    const QString receipt = QStringLiteral("9%1").arg(saved, 5, 10, QChar(u'0'));
+    if (!insert_receipt_form(db, receipt))
+        return QStringLiteral("cannot add a receipt form: ") + db.last_error();
+    const auto highest = db.query(QStringLiteral("SELECT max(凭证号) FROM 通用完税证_二手车"));
+    if (!highest)
+        return QStringLiteral("cannot read the highest voucher number: ") + db.last_error();
+    const int voucher = highest->integer(0, 0) + 1;
+    const SaveOutcome outcome = save_certificate(
+        new_certificate_draft(voucher, receipt, QStringLiteral("FP-R%1").arg(saved), QStringLiteral("系统管理员")), db,
+        program.paths().program_ini_file());
+    if (outcome.refusal || !outcome.store.stored)
+        return QStringLiteral("the next certificate does not save");
+    return QString();
+}
+
+bool write_snapshot(const QString& folder, const QMap<QString, QByteArray>& snapshot)
+{
+    if (QFileInfo::exists(folder) && !QDir(folder).removeRecursively())
+        return false;
+    if (!QDir().mkpath(folder))
+        return false;
+    for (auto it = snapshot.cbegin(); it != snapshot.cend(); ++it) {
+        const bool ok = it.key().endsWith(u'/') ? QDir().mkpath(folder + u'/' + it.key())
+                                                 : write_test_file(folder + u'/' + it.key(), it.value());
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+QStringList restore_work_folders(const QString& folder)
+{
+    return QDir(folder).entryList({QStringLiteral(".velmora-restore-*")}, QDir::AllEntries | QDir::Hidden | QDir::System);
 }

@@ -30,3 +30,18 @@ QString snapshot_difference(const QMap<QString, QByteArray>& expected, const QMa
 // Writes a file, creating its folders; false when it cannot.
 bool write_test_file(const QString& path, const QByteArray& bytes);
 QByteArray read_test_file(const QString& path);
+
+// Makes the archive's headers (local and central) declare `size` unpacked bytes for the entry `name`, as a
+// crafted archive would; false when the entry is not found.
+bool set_declared_size(const QString& archive_file, const QByteArray& name, quint32 size);
+
+class TestProgram;
+// "" when the program's database passes PRAGMA integrity_check and a new certificate saves, both through
+// the shared connection (opened first when it is closed, as at the next start); otherwise what went wrong.
+QString store_problem(TestProgram& program);
+
+// Makes `folder` hold exactly what a folder_snapshot showed (files and folders; links are not made).
+bool write_snapshot(const QString& folder, const QMap<QString, QByteArray>& snapshot);
+
+// The names in `folder` that the restore gives its working folders.
+QStringList restore_work_folders(const QString& folder);

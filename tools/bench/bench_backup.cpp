@@ -7,18 +7,20 @@
 
 #include "core/app_context.h"
 #include "maintenance/backup_restore.h"
+#include "platform/clock.h"
 
 #include <QCoreApplication>
-#include <QDate>
 #include <QProcess>
 #include <QStandardPaths>
 
 #include <cstdio>
 
+#include <unistd.h>
+
 namespace {
 
 struct Figures {
-    bench::Timing backup, restore, zip_store;
+    bench::Timing backup, restore, zip_store, zip_store_synced;
     double megabytes = 0;
 };
 
@@ -31,6 +33,9 @@ Figures time_folder(const QString& source)
     bench::copy_program_folder_or_exit(source, folder);
     QDir().mkpath(target);
     AppContext context;
+    SystemClock clock;
+    context.services.clock = &clock;
+    context.state.unit_name = QStringLiteral("示范二手车交易市场");
     bench::point_at_program_folder(context, folder);
     if (!bench::open_shared_connection(context))
         std::exit(1);
@@ -38,10 +43,9 @@ Figures time_folder(const QString& source)
 
     QString archive;
     QString error;
-    const QDate today(2026, 12, 31);
     const int runs = 3;
     figures.backup = bench::time_runs([&] {
-        if (!run_backup(context.paths.data_folder(), target, QStringLiteral("示范二手车交易市场"), today, &archive, &error))
+        if (!run_backup(context, target, &archive, &error))
             std::fprintf(stderr, "  backup failed: %s\n", qPrintable(error));
     }, runs);
     figures.restore = bench::time_runs([&] {
@@ -52,12 +56,21 @@ Figures time_folder(const QString& source)
     const QString zip = QStandardPaths::findExecutable(QStringLiteral("zip"));
     const QString zipped = scratch.filePath(QStringLiteral("plain.zip"));
     if (!zip.isEmpty()) {
-        figures.zip_store = bench::time_runs([&] {
+        const auto run_zip = [&] {
             QProcess process;
             process.setWorkingDirectory(context.paths.data_folder());
             process.start(zip, {QStringLiteral("-q"), QStringLiteral("-0"), QStringLiteral("-r"), zipped, QStringLiteral(".")});
             process.waitForFinished(-1);
-        }, runs, [&] { QFile::remove(zipped); });
+        };
+        const auto remove_zipped = [&] { QFile::remove(zipped); };
+        figures.zip_store = bench::time_runs(run_zip, runs, remove_zipped);
+        // The same with the archive synced to the disk, as the backup syncs its own.
+        figures.zip_store_synced = bench::time_runs([&] {
+            run_zip();
+            QFile file(zipped);
+            if (file.open(QIODevice::ReadOnly))
+                ::fsync(file.handle());
+        }, runs, remove_zipped);
     }
     return figures;
 }
@@ -76,6 +89,7 @@ int main(int argc, char** argv)
     table.add(QStringLiteral("backup: data folder to archive"), small.backup, big.backup,
               QStringLiteral("within 1.3x of zip -0 -r"));
     table.add(QStringLiteral("zip -0 -r of the data folder"), small.zip_store, big.zip_store);
+    table.add(QStringLiteral("zip -0 -r, then fsync of the archive"), small.zip_store_synced, big.zip_store_synced);
     table.add(QStringLiteral("restore: archive checked and put back"), small.restore, big.restore);
     table.print();
     return 0;
