@@ -224,15 +224,11 @@ bool database_is_usable(const QString& file, const QByteArray& password, QString
     return true;
 }
 
-bool sync_folder(const QString& folder, QString* error)
+bool sync_folder_or_say(const QString& folder, QString* error)
 {
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return fail(error, QStringLiteral("cannot open the folder %1: %2").arg(folder, errno_text(errno)));
-    const bool synced = ::fsync(fd) == 0;
-    const int code = errno;
-    ::close(fd);
-    return synced || fail(error, QStringLiteral("cannot sync the folder %1: %2").arg(folder, errno_text(code)));
+    int code = 0;
+    return sync_folder(folder, &code)
+           || fail(error, QStringLiteral("cannot sync the folder %1: %2").arg(folder, errno_text(code)));
 }
 
 // A file of the archive that replaces a file of the data folder keeps that file's mode.
@@ -300,7 +296,7 @@ bool join_data_folder(const QString& data, const QString& unpacked, bool at_root
             return false;
         }
     }
-    return sync_folder(unpacked, error);
+    return sync_folder_or_say(unpacked, error);
 }
 
 // A working folder of the restore beside the data folder, removed with everything in it when it goes out
@@ -484,7 +480,7 @@ bool run_restore(AppContext& context, const QString& archive_file, QString* erro
         return fail(error, QStringLiteral("cannot put the restored folder in place: %1").arg(why));
     }
     // The new names must last, and the restored database must open for writing.
-    if (sync_folder(context.paths.program_folder, &why) && sync_folder(work.path(), &why)) {
+    if (sync_folder_or_say(context.paths.program_folder, &why) && sync_folder_or_say(work.path(), &why)) {
         if (open_for_writing(shared, context))
             return true;
         why = QStringLiteral("the restored database does not open for writing: %1").arg(shared.last_error());
@@ -496,7 +492,7 @@ bool run_restore(AppContext& context, const QString& archive_file, QString* erro
                           : replace_folder(data_folder, *former, work.path() + QStringLiteral("/restored"), &not_back)
                                 .has_value();
     if (back)
-        sync_folder(context.paths.program_folder, nullptr);
+        sync_folder_or_say(context.paths.program_folder, nullptr);
     reopen_former();
     return fail(error, back ? why : why + QStringLiteral("; the former data folder could not be put back: ") + not_back);
 }

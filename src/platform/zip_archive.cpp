@@ -1,5 +1,7 @@
 #include "platform/zip_archive.h"
 
+#include "store/checked_file.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -255,41 +257,6 @@ zip_int64_t hashing_file_callback(void* state, void* data, zip_uint64_t length, 
     }
 }
 
-// Writes all of `length` bytes, carrying on after an interruption or a short write.
-bool write_all(int fd, const char* data, qint64 length, int* code)
-{
-    while (length > 0) {
-        const ssize_t written = ::write(fd, data, size_t(length));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            *code = errno;
-            return false;
-        }
-        if (written == 0) {
-            *code = ENOSPC;
-            return false;
-        }
-        data += written;
-        length -= written;
-    }
-    return true;
-}
-
-bool sync_folder(const QString& folder, int* code)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        *code = errno;
-        return false;
-    }
-    const bool synced = ::fsync(fd) == 0;
-    if (!synced)
-        *code = errno;
-    ::close(fd);
-    return synced;
-}
-
 } // namespace
 
 bool zip_pack(const QString& archive_file, QList<ZipItem>& items, QString* error,
@@ -491,7 +458,7 @@ bool zip_extract_safely(const QString& archive_file, const QString& target_folde
         const auto write = [&](const char* data, qint64 length) {
             if (progress)
                 progress();
-            if (write_all(fd, data, length, &code))
+            if (write_all_bytes(fd, data, length, &code))
                 return true;
             return fail(error, QStringLiteral("cannot write %1: %2").arg(path, errno_text(code)));
         };

@@ -29,27 +29,6 @@ QString errno_text(const QString& what, const QString& path, int code)
     return QStringLiteral("%1 %2: %3").arg(what, path, QString::fromLocal8Bit(std::strerror(code)));
 }
 
-// Writes all of `length` bytes, carrying on after an interruption or a short write.
-bool write_all(int fd, const char* data, qint64 length, int* code)
-{
-    while (length > 0) {
-        const ssize_t written = ::write(fd, data, size_t(std::min<qint64>(length, chunk_size)));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            *code = errno;
-            return false;
-        }
-        if (written == 0) {
-            *code = ENOSPC;
-            return false;
-        }
-        data += written;
-        length -= written;
-    }
-    return true;
-}
-
 mode_t mode_for(const QByteArray& target, NewFileMode mode)
 {
     struct stat existing;
@@ -60,21 +39,6 @@ mode_t mode_for(const QByteArray& target, NewFileMode mode)
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return 0666 & ~mask;
-}
-
-bool sync_folder_of(const QByteArray& target, int* code)
-{
-    const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(target)).absolutePath());
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        *code = errno;
-        return false;
-    }
-    const bool synced = ::fsync(fd) == 0;
-    if (!synced)
-        *code = errno;
-    ::close(fd);
-    return synced;
 }
 
 // A temporary file beside the target, opened for writing; -1 when none can be created.
@@ -115,7 +79,7 @@ bool finish(int fd, const QByteArray& temporary, const QString& target, NewFileM
     }
     // The file is whole under its name; a folder that cannot be synced leaves the rename's durability open,
     // which the caller hears of.
-    if (!sync_folder_of(target_path, &code))
+    if (!sync_folder(QFileInfo(target).absolutePath(), &code))
         return fail(error, errno_text(QStringLiteral("cannot sync the folder of"), target, code));
     return true;
 }
@@ -129,7 +93,7 @@ bool write_file_replacing(const QString& target, const QByteArray& bytes, QStrin
     const int fd = open_temporary(target, &temporary, &code);
     if (fd < 0)
         return fail(error, errno_text(QStringLiteral("cannot create a temporary file for"), target, code));
-    if (!write_all(fd, bytes.constData(), bytes.size(), &code)) {
+    if (!write_all_bytes(fd, bytes.constData(), bytes.size(), &code)) {
         ::close(fd);
         ::unlink(temporary.constData());
         return fail(error, errno_text(QStringLiteral("cannot write"), QFile::decodeName(temporary), code));
@@ -161,7 +125,7 @@ bool copy_file_checked(const QString& source, const QString& target, QString* er
         if (read == 0)
             break;
         hash.addData(QByteArrayView(buffer.constData(), read));
-        if (!write_all(fd, buffer.constData(), read, &code))
+        if (!write_all_bytes(fd, buffer.constData(), read, &code))
             return abandon(errno_text(QStringLiteral("cannot write"), QFile::decodeName(temporary), code));
     }
     if (!finish(fd, temporary, target, NewFileMode::Shared, error))
@@ -203,6 +167,40 @@ bool is_temporary_name_of(const QString& name, const QString& target_name)
         return false;
     return std::all_of(name.cbegin() + prefix.size(), name.cend(),
                        [](QChar c) { return c.unicode() < 128 && c.isLetterOrNumber(); });
+}
+
+bool write_all_bytes(int fd, const char* data, qint64 length, int* code)
+{
+    while (length > 0) {
+        const ssize_t written = ::write(fd, data, size_t(std::min<qint64>(length, chunk_size)));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            *code = errno;
+            return false;
+        }
+        if (written == 0) {
+            *code = ENOSPC;
+            return false;
+        }
+        data += written;
+        length -= written;
+    }
+    return true;
+}
+
+bool sync_folder(const QString& folder, int* code)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        *code = errno;
+        return false;
+    }
+    const bool synced = ::fsync(fd) == 0;
+    if (!synced)
+        *code = errno;
+    ::close(fd);
+    return synced;
 }
 
 QByteArray file_sha256(const QString& file)

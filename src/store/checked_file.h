@@ -35,5 +35,11 @@ bool commit_temporary_file(const QString& temporary, const QString& target, QStr
 // `target_name` in the same folder. A program killed during a write leaves such a file behind.
 bool is_temporary_name_of(const QString& name, const QString& target_name);
 
+// The steps the writers share: all of `length` bytes written to `fd` (carrying on after an interruption or
+// a short write), and a folder synced so that a new or renamed entry in it lasts; false with the errno in
+// `code`.
+bool write_all_bytes(int fd, const char* data, qint64 length, int* code);
+bool sync_folder(const QString& folder, int* code);
+
 // The SHA-256 of a file's bytes; empty when it cannot be read to its end.
 QByteArray file_sha256(const QString& file);
