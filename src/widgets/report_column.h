@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QHeaderView>
 #include <QString>
+#include <QTreeView>
 #include <Qt>
 
 // One column of a report list: its title, its width in pixels and the alignment of its title and cells.
@@ -21,4 +23,22 @@ inline Qt::Alignment report_column_alignment(int alignment)
     default:
         return Qt::AlignLeft | Qt::AlignVCenter;
     }
+}
+
+// The look and the behaviour every report list shares: a flat list of whole-row selections in a fixed
+// column order, named `name` (object and accessible name), not editable, not sorted by the view itself.
+inline void set_up_report_view(QTreeView& view, const QString& name)
+{
+    view.setObjectName(name);
+    view.setAccessibleName(name);
+    view.setRootIsDecorated(false);
+    view.setItemsExpandable(false);
+    view.setUniformRowHeights(true);
+    view.setAllColumnsShowFocus(true);
+    view.setSelectionBehavior(QAbstractItemView::SelectRows);
+    view.setSelectionMode(QAbstractItemView::ExtendedSelection);
+    view.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view.setSortingEnabled(false);
+    view.header()->setStretchLastSection(false);
+    view.header()->setSectionsMovable(false);
 }

@@ -121,20 +121,9 @@ Qt::ItemFlags ReportRowModel::flags(const QModelIndex& index) const
 
 ReportListView::ReportListView(const QString& name, QWidget* parent) : QTreeView(parent)
 {
-    setObjectName(name);
-    setAccessibleName(name);
+    set_up_report_view(*this, name);
     model_ = new ReportRowModel(this);
     setModel(model_);
-    setRootIsDecorated(false);
-    setItemsExpandable(false);
-    setUniformRowHeights(true);
-    setAllColumnsShowFocus(true);
-    setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::ExtendedSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setSortingEnabled(false);
-    header()->setStretchLastSection(false);
-    header()->setSectionsMovable(false);
     connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
         if (index.isValid())
             emit row_double_clicked(index.row());

@@ -41,18 +41,7 @@ private:
 
 ReportListWidget::ReportListWidget(const QString& name, QWidget* parent) : QTreeWidget(parent)
 {
-    setObjectName(name);
-    setAccessibleName(name);
-    setRootIsDecorated(false);
-    setItemsExpandable(false);
-    setUniformRowHeights(true);
-    setAllColumnsShowFocus(true);
-    setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::ExtendedSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setSortingEnabled(false);
-    header()->setStretchLastSection(false);
-    header()->setSectionsMovable(false);
+    set_up_report_view(*this, name);
 }
 
 void ReportListWidget::set_columns(const QVector<ReportColumn>& columns)
