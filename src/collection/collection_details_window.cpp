@@ -168,12 +168,6 @@ void CollectionDetailsWindow::open_certificate_of_row(int row)
     context_.openers.certificate_form(this);
 }
 
-void CollectionDetailsWindow::fail_export(const QString& target)
-{
-    context_.services.messages->show(this, QStringLiteral("导出失败，不能写入文件：") + target, MessageButtons::Ok,
-                                     MessageIcon::Error, error_title);
-}
-
 void CollectionDetailsWindow::export_list()
 {
     const QString template_path = details_template_path(context_.paths);

@@ -48,7 +48,6 @@ private:
     // Fills the list with the lines of the filter (every line without one) and their totals row, or, when
     // the query fails, empties it and shows the failure; false then.
     bool fill(const CollectionFilter* filter);
-    void fail_export(const QString& target);
 
     AppContext& context_;
     QWidget* button_bar_ = nullptr;
