@@ -102,7 +102,9 @@ bool mode_writes(const char* mode)
 
 mode_t mode_argument(int flags, va_list arguments)
 {
-    return (flags & (O_CREAT | O_TMPFILE)) ? mode_t(va_arg(arguments, int)) : 0;
+    // O_TMPFILE holds the bits of O_DIRECTORY: only the whole of it says that a mode was passed.
+    const bool has_mode = (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE;
+    return has_mode ? mode_t(va_arg(arguments, int)) : 0;
 }
 
 } // namespace
