@@ -77,8 +77,8 @@ public:
     // as ""): for long lists, which need no other form and fill many times faster so. No value when the
     // statement fails.
     std::optional<QVector<QStringList>> query_texts(const QString& sql, const QVariantList& parameters = {});
-    // The texts of one row as SQLite gives them (sqlite3_column_text and _bytes): UTF-8, not terminated
-    // by the size, a NULL as an empty text, an integer or a double in SQLite's own text form.
+    // The texts of one row as SQLite gives them (sqlite3_column_text and _bytes): texts[i] is UTF-8 of
+    // sizes[i] bytes (a text may hold a zero byte), a NULL an empty text, a number in SQLite's text form.
     using RowTexts = std::function<void(const char* const* texts, const int* sizes, int columns)>;
     // Runs a query and hands each row to `row` as it is stepped, without a copy of its own: for long lists
     // that keep their texts in a form of their own. The texts are valid only during the call. The

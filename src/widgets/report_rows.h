@@ -42,7 +42,7 @@ public:
     // are columns (a cell's own text holds the separator).
     bool append_joined(QStringView cells);
     // The same from the UTF-8 bytes of the joined text (as the database gives it), decoded once straight
-    // into the blocks; a byte sequence that is no UTF-8 becomes U+FFFD.
+    // into the blocks as QString::fromUtf8 decodes it (a byte sequence that is no UTF-8 becomes U+FFFD).
     bool append_joined_utf8(const char* cells, qsizetype size);
     // A cell's text; an empty view outside the rows or columns. Valid until the rows change.
     QStringView text(int row, int column) const;
