@@ -115,13 +115,13 @@ public:
         const auto bought = context.shared_connection.query(QStringLiteral("SELECT min(\"领购日期\") FROM \"票证管理表\""));
         clock.date = bought ? bought->date(0, 0).addDays(18) : QDate();
         figures.open_full_month = bench::time_runs([&] { window = open_summary(); }, 5, [&] { window.reset(); });
-        // 显示所有 beside the raw read of the very statements it ran, recorded from the window's handles: the
-        // window opens its handle when it is made, so the recording starts before.
-        bench::RecordedStatements recorded;
-        bench::record_statements(context, recorded);
         clock.date = QDate(2026, 12, 21);
         window = open_summary();
+
+        // 显示所有 beside the raw read of the very statements it ran, recorded from the window's handles.
         auto* show_all = window->findChild<QPushButton*>(QStringLiteral("显示所有"));
+        bench::RecordedStatements recorded;
+        bench::record_statements(context, recorded);
         const std::unique_ptr<bench::RawReader> reader = bench::open_raw_reader(context);
         figures.show_all = bench::compare_reads(recorded, *reader, [&] { show_all->click(); });
         context.shared_connection.set_statement_recorder({});
