@@ -3,11 +3,15 @@
 #include "store/database.h"
 #include "widgets/report_rows.h"
 
+#include <charconv>
+#include <cstring>
 #include <limits>
+#include <optional>
+#include <vector>
 
 namespace {
 
-constexpr char16_t separator = u'\x1f';
+constexpr char separator = '\x1f'; // U+001F, one byte in UTF-8
 
 QString where_clause(const QString& conditions, const QString& more)
 {
@@ -19,36 +23,65 @@ QString where_clause(const QString& conditions, const QString& more)
     return parts.isEmpty() ? QString() : QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
 }
 
-// The key of a joined row: the text before the first separator.
-std::optional<qint64> row_key(QStringView joined)
-{
-    bool ok = false;
-    const qint64 key = joined.left(joined.indexOf(QChar(separator))).toLongLong(&ok);
-    return ok ? std::optional<qint64>(key) : std::nullopt;
-}
+// What one part's statement read: its rows and the key of its last row.
+struct PartRead {
+    int rows = 0;
+    qint64 last_key = 0;
+};
 
-// Appends the rows of one part; a row that does not split into its cells (a text holds the separator)
-// is read again by its key, cell by cell. False when such a read fails.
-bool append_part(Database& database, const ListColumns& columns, const QVector<QStringList>& part, ReportRows& rows,
-                 const ListRowAdded& added)
+// Runs one part's statement (of joined_list_select) and appends its rows, decoded straight from the
+// statement's texts. A row that does not split into its cells (a text holds the separator) is held by
+// an empty row while the statement runs (no other statement may run then) and read again by its key,
+// cell by cell, once it has finished; the rows from the first such row on are counted after that, so
+// `added` still hears them in order. No value when a statement fails or a row has no key.
+std::optional<PartRead> read_part(Database& database, const ListColumns& columns, const QString& sql,
+                                  const QVariantList& parameters, ReportRows& rows, const ListRowAdded& added)
 {
-    for (const QStringList& row : part) {
-        const QStringView joined = row.value(0);
-        const qsizetype key_end = joined.indexOf(QChar(separator));
-        if (key_end < 0 || !rows.append_joined(joined.mid(key_end + 1))) {
-            const std::optional<qint64> key = row_key(joined);
-            if (!key)
-                return false;
-            const std::optional<QVector<QStringList>> alone = database.query_texts(
-                plain_list_select(columns) + QStringLiteral(" WHERE ") + columns.key + QStringLiteral(" = ?"), {*key});
-            if (!alone || alone->size() != 1)
-                return false;
-            rows.append(alone->first());
+    struct Pending {
+        int row;
+        qint64 key;
+    };
+    std::vector<Pending> pending;
+    PartRead read;
+    bool keyed = true;
+    const bool ran = database.for_each_row(sql, parameters, [&](const char* const* texts, const int* sizes, int) {
+        if (!keyed)
+            return;
+        const char* text = texts[0];
+        const char* end = text + sizes[0];
+        const auto* key_end = static_cast<const char*>(std::memchr(text, separator, size_t(sizes[0])));
+        qint64 key = 0;
+        if (!key_end || std::from_chars(text, key_end, key).ptr != key_end) {
+            keyed = false;
+            return;
         }
-        if (added)
-            added(rows.row_count() - 1);
+        ++read.rows;
+        read.last_key = key;
+        if (rows.append_joined_utf8(key_end + 1, end - (key_end + 1))) {
+            if (pending.empty() && added)
+                added(rows.row_count() - 1);
+        } else {
+            pending.push_back({rows.row_count(), key});
+            rows.append(nullptr, 0);
+        }
+    });
+    if (!ran || !keyed)
+        return std::nullopt;
+    if (pending.empty())
+        return read;
+    const QString alone_sql = plain_list_select(columns) + QStringLiteral(" WHERE ") + columns.key + QStringLiteral(" = ?");
+    for (const Pending& row : pending) {
+        const std::optional<QVector<QStringList>> alone = database.query_texts(alone_sql, {row.key});
+        if (!alone || alone->size() != 1)
+            return std::nullopt;
+        for (int c = 0; c < rows.column_count(); ++c)
+            rows.set_text(row.row, c, alone->first().value(c));
     }
-    return true;
+    if (added) {
+        for (int row = pending.front().row; row < rows.row_count(); ++row)
+            added(row);
+    }
+    return read;
 }
 
 } // namespace
@@ -103,9 +136,8 @@ bool read_ordered_list(Database& database, const OrderedListQuery& query, Report
             parameters << first << groups->value(last - 1, 0);
             g = last;
         }
-        const std::optional<QVector<QStringList>> part =
-            database.query_texts(select + where_clause(query.conditions, range) + u' ' + query.order, parameters);
-        if (!part || !append_part(database, query.columns, *part, rows, added))
+        if (!read_part(database, query.columns, select + where_clause(query.conditions, range) + u' ' + query.order,
+                       parameters, rows, added))
             return false;
     }
     return true;
@@ -118,15 +150,14 @@ bool read_keyed_list(Database& database, const KeyedListQuery& query, ReportRows
         + query.columns.key + QStringLiteral(" LIMIT ?");
     qint64 after = std::numeric_limits<qint64>::min();
     for (;;) {
-        const std::optional<QVector<QStringList>> part =
-            database.query_texts(statement, QVariantList(query.parameters) << after << query.part_rows);
-        if (!part || !append_part(database, query.columns, *part, rows, added))
+        const std::optional<PartRead> part = read_part(database, query.columns, statement,
+                                                       QVariantList(query.parameters) << after << query.part_rows, rows, added);
+        if (!part)
             return false;
-        if (part->size() < query.part_rows)
+        if (part->rows < query.part_rows)
             return true;
-        const std::optional<qint64> last = row_key(part->constLast().value(0));
-        if (!last || *last <= after)
+        if (part->last_key <= after)
             return false; // a key that does not move on would read the same rows again
-        after = *last;
+        after = part->last_key;
     }
 }

@@ -4,10 +4,11 @@
 // each row as one text. Database::query_texts turns every value into a QString of its own: for a million
 // lines of 14 columns some 15 million small strings, which cost more than the read itself and four times
 // the size of the texts. Here the statement joins a row's cells into one text (its key, then the cells,
-// separated by U+001F), so a part of the result is one string a row, copied as it is into the rows. Only
-// one part exists as QStrings at any moment. A row whose own texts hold the separator is read again on
-// its own, cell by cell, so every text arrives as stored. Every part is a statement of its own, prepared,
-// bound and finalised at once, so no statement stays open between parts.
+// separated by U+001F), and each row's UTF-8 text is decoded as it is stepped (Database::for_each_row)
+// straight into the rows: no QString per row or cell. A row whose own texts hold the separator is read
+// again on its own, cell by cell, once its part's statement has finished, so every text arrives as
+// stored. Every part is a statement of its own, prepared, bound and finalised at once, so no statement
+// stays open between parts.
 
 #include <QString>
 #include <QStringList>

@@ -10,6 +10,7 @@
 #include <sqlcipher/sqlite3.h>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -335,6 +336,10 @@ bool Database::run(const QString& sql, const QVariantList& parameters, const Row
         last_error_ = QStringLiteral("database not open");
         return false;
     }
+    if (stepping_) {
+        last_error_ = QStringLiteral("a statement is still being read");
+        return false;
+    }
     if (injected_failure(sql))
         return false;
     if (statement_recorder_)
@@ -368,10 +373,12 @@ bool Database::run(const QString& sql, const QVariantList& parameters, const Row
             *column_names << QString::fromUtf8(sqlite3_column_name(statement, i));
     }
     int step;
+    stepping_ = true;
     while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
         if (read_row)
             read_row(statement, count);
     }
+    stepping_ = false;
     const bool ok = step == SQLITE_DONE;
     if (!ok)
         last_error_ = QString::fromUtf8(sqlite3_errmsg(handle_));
@@ -409,6 +416,24 @@ std::optional<QVector<QStringList>> Database::query_texts(const QString& sql, co
     if (!run(sql, parameters, read_row, nullptr))
         return std::nullopt;
     return rows;
+}
+
+bool Database::for_each_row(const QString& sql, const QVariantList& parameters, const RowTexts& row)
+{
+    std::vector<const char*> texts;
+    std::vector<int> sizes;
+    const auto read_row = [&](sqlite3_stmt* statement, int count) {
+        texts.resize(size_t(count));
+        sizes.resize(size_t(count));
+        for (int i = 0; i < count; ++i) {
+            // The size is asked after the text, so that it counts the text's UTF-8 form.
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, i));
+            texts[size_t(i)] = text ? text : "";
+            sizes[size_t(i)] = text ? sqlite3_column_bytes(statement, i) : 0;
+        }
+        row(texts.data(), sizes.data(), count);
+    };
+    return run(sql, parameters, read_row, nullptr);
 }
 
 bool Database::execute(const QString& sql, const QVariantList& parameters)

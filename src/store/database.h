@@ -77,6 +77,15 @@ public:
     // as ""): for long lists, which need no other form and fill many times faster so. No value when the
     // statement fails.
     std::optional<QVector<QStringList>> query_texts(const QString& sql, const QVariantList& parameters = {});
+    // The texts of one row as SQLite gives them (sqlite3_column_text and _bytes): texts[i] is UTF-8 of
+    // sizes[i] bytes (a text may hold a zero byte), a NULL an empty text, a number in SQLite's text form.
+    using RowTexts = std::function<void(const char* const* texts, const int* sizes, int columns)>;
+    // Runs a query and hands each row to `row` as it is stepped, without a copy of its own: for long lists
+    // that keep their texts in a form of their own. The texts are valid only during the call. The
+    // statement is still open on the handle while `row` runs, so `row` must not use this Database: a
+    // statement run from it fails. The statement is finalised before the call returns; false when it
+    // fails (the rows handed over until then stay handed over).
+    bool for_each_row(const QString& sql, const QVariantList& parameters, const RowTexts& row);
     // Runs a statement; false when it fails. changed_rows() tells how many rows it changed.
     bool execute(const QString& sql, const QVariantList& parameters = {});
     int changed_rows() const { return changed_rows_; }
@@ -123,6 +132,7 @@ private:
     QString file_;
     QString last_error_;
     int changed_rows_ = 0;
+    bool stepping_ = false; // a statement is being stepped: run() refuses to start another
     OpenFailure open_failure_ = OpenFailure::None;
     std::function<bool(const QString&)> failure_injector_;
     std::function<void(const QString&, const QVariantList&)> statement_recorder_;

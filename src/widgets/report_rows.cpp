@@ -1,5 +1,7 @@
 #include "widgets/report_rows.h"
 
+#include <QStringDecoder>
+
 #include <algorithm>
 #include <cstring>
 
@@ -43,13 +45,9 @@ void ReportRows::append_cells(const QStringView* cells, int count)
     text_chars_ += chars;
 }
 
-bool ReportRows::append_joined(QStringView cells)
+bool ReportRows::take_joined(char16_t* at, qsizetype size)
 {
-    if (columns_ == 0)
-        return false;
-    const char16_t* from = cells.utf16();
-    const qsizetype size = cells.size();
-    // Where the separators lie, before anything is written.
+    // Where the separators lie.
     std::uint32_t ends[64];
     std::vector<std::uint32_t> many;
     std::uint32_t* found = ends;
@@ -59,21 +57,47 @@ bool ReportRows::append_joined(QStringView cells)
     }
     int count = 0;
     for (qsizetype i = 0; i < size; ++i) {
-        if (from[i] == separator) {
-            if (count == columns_ - 1)
-                return false;
+        if (at[i] == separator) {
+            if (count == columns_ - 1) {
+                count = -1;
+                break;
+            }
             found[count++] = std::uint32_t(i);
         }
     }
-    if (count != columns_ - 1)
+    if (count != columns_ - 1) {
+        last_used_ -= size;
         return false;
+    }
     found[count] = std::uint32_t(size);
-    char16_t* at = room_for(size);
-    std::memcpy(at, from, size_t(size) * sizeof(char16_t));
     row_start_.push_back(at);
     cell_end_.insert(cell_end_.end(), found, found + columns_);
     text_chars_ += size - count;
     return true;
+}
+
+bool ReportRows::append_joined(QStringView cells)
+{
+    if (columns_ == 0)
+        return false;
+    char16_t* at = room_for(cells.size());
+    std::memcpy(at, cells.utf16(), size_t(cells.size()) * sizeof(char16_t));
+    return take_joined(at, cells.size());
+}
+
+bool ReportRows::append_joined_utf8(const char* cells, qsizetype size)
+{
+    if (columns_ == 0)
+        return false;
+    // Stateless: a sequence cut off at the end of one text is not carried into the next.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const qsizetype room = decoder.requiredSpace(size);
+    char16_t* at = room_for(room);
+    const auto* end = reinterpret_cast<char16_t*>(
+        decoder.appendToBuffer(reinterpret_cast<QChar*>(at), QByteArrayView(cells, size)));
+    const qsizetype decoded = end - at;
+    last_used_ -= room - decoded; // the room beyond the decoded text is given back
+    return take_joined(at, decoded);
 }
 
 qsizetype ReportRows::row_chars(int row) const

@@ -41,6 +41,9 @@ public:
     // false, and nothing appended, when the text does not hold exactly one separator fewer than there
     // are columns (a cell's own text holds the separator).
     bool append_joined(QStringView cells);
+    // The same from the UTF-8 bytes of the joined text (as the database gives it), decoded once straight
+    // into the blocks as QString::fromUtf8 decodes it (a byte sequence that is no UTF-8 becomes U+FFFD).
+    bool append_joined_utf8(const char* cells, qsizetype size);
     // A cell's text; an empty view outside the rows or columns. Valid until the rows change.
     QStringView text(int row, int column) const;
     QStringList row_texts(int row) const;
@@ -62,6 +65,9 @@ private:
     // Room for `chars` characters in one block; a pointer to the first.
     char16_t* room_for(qsizetype chars);
     void append_cells(const QStringView* cells, int count);
+    // Takes the `size` characters just written at `at` (the last room taken) as a joined row; false, and
+    // the room given back, when they do not hold exactly one separator fewer than there are columns.
+    bool take_joined(char16_t* at, qsizetype size);
     // The characters of a row's cells, separators not counted.
     qsizetype row_chars(int row) const;
 

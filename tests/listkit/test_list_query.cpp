@@ -1,5 +1,5 @@
-// Long lists read in parts, each row joined into one text: the same rows in the same order as one query
-// that reads every cell on its own.
+// Long lists read in parts, each row joined into one text and decoded as it is stepped: the same rows in
+// the same order as one query that reads every cell on its own.
 
 #include "listkit/list_query.h"
 #include "store/database.h"
@@ -101,10 +101,15 @@ private slots:
         query.order = "ORDER BY k, n";
         query.part_rows = part_rows;
         ReportRows rows(4);
+        // Each row is counted in order, once its texts are final (a row read again on its own too).
         QList<int> added;
-        QVERIFY(read_ordered_list(*db, query, rows, [&](int row) { added << row; }));
+        QVector<QStringList> when_added;
+        QVERIFY(read_ordered_list(*db, query, rows, [&](int row) {
+            added << row;
+            when_added << rows.row_texts(row);
+        }));
         QCOMPARE(all_texts(rows), *expected);
-        QCOMPARE(added.size(), expected->size());
+        QCOMPARE(when_added, *expected);
         for (int i = 0; i < added.size(); ++i)
             QCOMPARE(added[i], i);
     }
@@ -158,9 +163,11 @@ private slots:
 
         // The row read again on its own (its text holds the separator) fails too.
         db->set_failure_injector([](const QString& sql) { return sql.contains("WHERE id = ?"); });
+        // Only the rows before it (ids 3, 7, 8; id 20 holds the separator) were counted.
         ReportRows again(4);
-        QVERIFY(!read_keyed_list(*db, keyed, again));
-        QCOMPARE(again.row_count(), 3); // ids 3, 7, 8: the fourth (id 20) holds the separator
+        QList<int> added;
+        QVERIFY(!read_keyed_list(*db, keyed, again, [&](int row) { added << row; }));
+        QCOMPARE(added, (QList<int>{0, 1, 2}));
     }
 
 private:

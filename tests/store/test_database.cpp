@@ -94,6 +94,7 @@ private slots:
     void contains_pattern_is_literal_data();
     void contains_pattern_is_literal();
     void texts_of_a_query();
+    void rows_handed_over_as_stepped();
 };
 
 void DatabaseTest::failed_opens_data()
@@ -446,6 +447,79 @@ void DatabaseTest::texts_of_a_query()
             QCOMPARE(texts->at(row).at(column), result->text(row, column));
     db.set_failure_injector([](const QString&) { return true; });
     QVERIFY(!db.query_texts(sql));
+}
+
+void DatabaseTest::rows_handed_over_as_stepped()
+{
+    QTemporaryDir folder;
+    Database db;
+    QVERIFY(db.create(folder.filePath("rows.db"), "secret"));
+    QVERIFY(db.execute("CREATE TABLE t (n INTEGER, x TEXT)"));
+    QVERIFY(db.execute("INSERT INTO t VALUES (1, 'abc'), (2, NULL), (3, '二'), (4, '')"));
+
+    QVector<QByteArrayList> rows;
+    QList<int> columns;
+    bool nested = true;
+    bool null_pointer = false;
+    const auto collect = [&](const char* const* texts, const int* sizes, int count) {
+        QByteArrayList row;
+        for (int i = 0; i < count; ++i) {
+            null_pointer = null_pointer || !texts[i];
+            row << QByteArray(texts[i], sizes[i]);
+        }
+        rows << row;
+        columns << count;
+    };
+    QStringList recorded;
+    db.set_statement_recorder([&](const QString& sql, const QVariantList&) { recorded << sql; });
+
+    // Every row in order, numbers in SQLite's text form, a NULL as an empty text, the sizes those of the
+    // UTF-8 texts (a text may hold a zero byte).
+    QVERIFY(db.for_each_row("SELECT n, x, n * 1.5, 'a' || char(0) || 'b' FROM t ORDER BY n", {}, collect));
+    QCOMPARE(rows.size(), 4);
+    QCOMPARE(columns, (QList<int>{4, 4, 4, 4}));
+    QCOMPARE(rows[0], (QByteArrayList{"1", "abc", "1.5", QByteArray("a\0b", 3)}));
+    QCOMPARE(rows[1], (QByteArrayList{"2", "", "3.0", QByteArray("a\0b", 3)}));
+    QCOMPARE(rows[2].at(1), QString("二").toUtf8());
+    QCOMPARE(rows[3].at(1), QByteArray());
+    QVERIFY(!null_pointer);
+    QCOMPARE(recorded.size(), 1);
+
+    // Parameters bound as everywhere else: a text, a number, a date, NULL.
+    rows.clear();
+    QVERIFY(db.for_each_row("SELECT ?, ? + 1, ?, coalesce(?, 'none')", {QString("二"), 41, QDate(2026, 1, 2), QVariant()},
+                            collect));
+    QCOMPARE(rows, (QVector<QByteArrayList>{{QString("二").toUtf8(), "42", "2026-01-02", "none"}}));
+    QVERIFY(!db.for_each_row("SELECT ?", {}, collect)); // a parameter missing
+
+    // A statement that fails while stepping: the rows before stay handed over, the call fails.
+    rows.clear();
+    QVERIFY(!db.for_each_row("SELECT CASE WHEN n = 3 THEN abs(n - 9223372036854775807 - 4) ELSE n END FROM t",
+                             {}, collect));
+    QCOMPARE(rows, (QVector<QByteArrayList>{{"1"}, {"2"}}));
+    QVERIFY(!db.last_error().isEmpty());
+
+    // A statement run from inside the call fails; the outer read goes on to its end.
+    rows.clear();
+    QVERIFY(db.for_each_row("SELECT n FROM t", {}, [&](const char* const* texts, const int* sizes, int count) {
+        nested = nested && db.query("SELECT 1").has_value();
+        collect(texts, sizes, count);
+    }));
+    QVERIFY(!nested);
+    QCOMPARE(rows.size(), 4);
+
+    // No statement stays open: the table can be dropped at once.
+    QVERIFY(db.execute("DROP TABLE t"));
+    QVERIFY(!db.for_each_row("SELECT n FROM t", {}, collect));
+
+    // The failure injector sees it.
+    db.set_failure_injector([](const QString& sql) { return sql.contains("injected"); });
+    rows.clear();
+    QVERIFY(!db.for_each_row("SELECT 'injected'", {}, collect));
+    QVERIFY(rows.isEmpty());
+    QCOMPARE(db.last_error(), QString("injected failure"));
+    QVERIFY(db.for_each_row("SELECT 'fine'", {}, collect));
+    QCOMPARE(rows.size(), 1);
 }
 
 QTEST_APPLESS_MAIN(DatabaseTest)

@@ -15,6 +15,7 @@ private slots:
     void rows_keep_their_texts_data();
     void rows_keep_their_texts();
     void a_joined_row_needs_one_separator_per_gap();
+    void a_joined_row_is_decoded_from_utf8();
     void texts_are_replaced_and_rows_reordered();
     void a_large_list_takes_about_its_texts();
     void the_view_shows_the_rows_and_frees_them();
@@ -68,6 +69,32 @@ void ReportListViewTest::a_joined_row_needs_one_separator_per_gap()
     QVERIFY(single.append_joined(u"only"));
     QVERIFY(!single.append_joined(u"two\x1f" "cells"));
     QCOMPARE(single.row_texts(0), QStringList{"only"});
+}
+
+void ReportListViewTest::a_joined_row_is_decoded_from_utf8()
+{
+    ReportRows rows(3);
+    const QByteArray chinese = QString("甲乙\x1f\x1f丙").toUtf8();
+    QVERIFY(rows.append_joined_utf8(chinese.constData(), chinese.size()));
+    QVERIFY(!rows.append_joined_utf8("a\x1f" "b\x1f" "c\x1f" "d", 7)); // a separator inside a text
+    QVERIFY(!rows.append_joined_utf8("a\x1f" "b", 3));                 // a cell too few
+    // A byte that is no UTF-8 and a sequence cut off at the end of the text are decoded as QString::fromUtf8
+    // decodes them (U+FFFD), and the cut-off sequence does not run into the next row (the two would make 中).
+    QVERIFY(rows.append_joined_utf8("\xff\x1f" "x\x1f" "\xe4\xb8", 6));
+    QVERIFY(rows.append_joined_utf8("\xad\x1f\x1f", 3));
+    const QVector<QStringList> expected = {
+        {"甲乙", "", "丙"},
+        {QString::fromUtf8("\xff"), "x", QString::fromUtf8("\xe4\xb8")},
+        {QString::fromUtf8("\xad"), "", ""},
+    };
+    QCOMPARE(rows.row_count(), 3);
+    qsizetype chars = 0;
+    for (int r = 0; r < 3; ++r) {
+        QCOMPARE(rows.row_texts(r), expected[r]);
+        chars += expected[r].join(QString()).size();
+    }
+    QVERIFY(!expected[1][0].isEmpty() && !expected[2][0].contains(QChar(u'中')));
+    QCOMPARE(rows.text_bytes(), chars * 2);
 }
 
 void ReportListViewTest::texts_are_replaced_and_rows_reordered()
