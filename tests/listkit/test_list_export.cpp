@@ -1,5 +1,6 @@
 // Export of a report list to a workbook through the export window.
 
+#include "button_toggles.h"
 #include "core/app_context.h"
 #include "export_helpers.h"
 #include "fault_injection.h"
@@ -10,7 +11,6 @@
 #include "listkit/list_export_workbook.h"
 #include "xlsx_reader.h"
 
-#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -43,21 +43,6 @@ void flush_deletes()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// Changes a check box's state the way `how` names: "setChecked" (the program), "Space" (the keyboard) or
-// "accessibility" (an accessibility client's toggle action).
-void toggle_by(QAbstractButton* button, const QString& how)
-{
-    if (how == "setChecked") {
-        button->setChecked(!button->isChecked());
-    } else if (how == "Space") {
-        button->setFocus();
-        QTest::keyClick(button, Qt::Key_Space);
-    } else {
-        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
-        QVERIFY(accessible && accessible->actionInterface());
-        accessible->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
-    }
-}
 
 } // namespace
 

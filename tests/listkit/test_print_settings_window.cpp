@@ -2,6 +2,7 @@
 // list, the colour modes, the stored settings through a real settings file, the checks of 打印预览, the
 // title font, the custom formula columns and the window's life beside a modal list window.
 
+#include "button_toggles.h"
 #include "core/app_context.h"
 #include "fakes.h"
 #include "list_fixtures.h"
@@ -11,7 +12,6 @@
 #include "listkit/print_settings_window.h"
 #include "store/ini_file.h"
 
-#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -87,21 +87,6 @@ bool with_modal_dialog(const std::function<void()>& open, const std::function<vo
     return reached;
 }
 
-// Changes a check box's or radio button's state the way `how` names: "setChecked" (the program),
-// "Space" (the keyboard) or "accessibility" (an accessibility client's toggle action).
-void toggle_by(QAbstractButton* button, const QString& how)
-{
-    if (how == "setChecked") {
-        button->setChecked(!button->isChecked());
-    } else if (how == "Space") {
-        button->setFocus();
-        QTest::keyClick(button, Qt::Key_Space);
-    } else {
-        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
-        QVERIFY(accessible && accessible->actionInterface());
-        accessible->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
-    }
-}
 
 } // namespace
 
