@@ -1,4 +1,4 @@
-// Times the certificate form's road on the initial and on the big program folder, side by side:
+// Times the certificate form's road on both program folders (25,000 and 250,000 certificates), side by side:
 //   bench_certificates --small DIR --big DIR
 // Every folder is copied first, so the cached folders stay as they were. Runs offscreen.
 
@@ -153,14 +153,12 @@ public:
     sqlite3* raw_handle = nullptr;
 };
 
-Figures time_folder(const QString& source, bool stock_forms)
+// Both folders hold thousands of unused receipt forms, so every timed save has one.
+Figures time_folder(const QString& source)
 {
     QTemporaryDir scratch;
     bench::copy_program_folder_or_exit(source, scratch.path());
     Road road(scratch.path());
-    // The stock gets unused receipt forms, so that every timed save has one.
-    if (stock_forms)
-        bench::stock_receipt_forms(road.context.shared_connection, QStringLiteral("9"), 100);
     return road.run();
 }
 
@@ -172,11 +170,10 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const bench::Folders folders = bench::start_folder_bench("bench_certificates", app.arguments());
 
-    // The initial database holds no receipt form: it gets a few, as the office's first day does.
-    const Figures initial = time_folder(folders.small, true);
-    const Figures big = time_folder(folders.big, false);
+    const Figures initial = time_folder(folders.small);
+    const Figures big = time_folder(folders.big);
 
-    bench::BenchTable table(QStringLiteral("Certificate form, initial database vs 25,000 certificates"));
+    bench::BenchTable table(QStringLiteral("Certificate form, 25,000 vs 250,000 certificates"));
     table.add(QStringLiteral("保存 (check and store)"), initial.save, big.save, QStringLiteral("< 10, within 2x"));
     table.add(QStringLiteral("whole wait after 保存"), initial.wait, big.wait, QStringLiteral("< 30"));
     table.add(QStringLiteral("添加"), initial.add, big.add, QStringLiteral("< 30"));

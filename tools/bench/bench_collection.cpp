@@ -1,4 +1,4 @@
-// Times the collection details on the initial and on the big program folder, side by side:
+// Times the collection details on both program folders (25,000 and 250,000 certificates), side by side:
 //   bench_collection --small DIR --big DIR
 // 显示所有 from the click to the end of the list's paint with its totals, against the raw read of the same
 // rows (the window's statement of the whole list, which the window reads in parts, each row joined into

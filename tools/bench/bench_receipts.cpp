@@ -1,4 +1,4 @@
-// Times the receipt stock on the initial and on the big program folder, side by side:
+// Times the receipt stock on both program folders (25,000 and 250,000 certificates), side by side:
 //   bench_receipts --small DIR --big DIR
 // - 显示所有 in the summary, from the click to the end of the list's paint with its totals, against the
 //   raw read of the same rows (the window's statement of the whole stock, which the window reads in
@@ -170,7 +170,7 @@ int main(int argc, char** argv)
     bench::add_compared(table, QStringLiteral("显示所有 (click to the list painted with totals)"), initial.show_all,
                         big.show_all, QStringLiteral("within 1.5x of the raw read"));
     table.add(QStringLiteral("summary opening, empty last month"), initial.open_empty_month, big.open_empty_month,
-              QStringLiteral("< 100, within 1.5x of the initial"));
+              QStringLiteral("< 100, within 1.5x of the 25k figure"));
     table.add(QStringLiteral("summary opening, every form in the last month"), initial.open_full_month,
               big.open_full_month);
     table.add(QStringLiteral("registering 1,000 forms (保 存)"), initial.register_forms, big.register_forms,
