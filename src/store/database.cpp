@@ -235,8 +235,8 @@ bool Database::open(const QString& file, const QByteArray& password)
         return fail_open(OpenFailure::NotReadable, QStringLiteral("empty database file"));
 
     // The key is derived from the password and the salt at the start of the file once per run; the
-    // handle is keyed with the derived key, so SQLCipher derives nothing itself. An empty password keys
-    // nothing, as before.
+    // handle is keyed with the derived key, so SQLCipher derives nothing itself. An empty password goes
+    // to SQLCipher as it is: it keys nothing.
     QByteArray key = password;
     if (!password.isEmpty()) {
         QString error;
