@@ -507,9 +507,10 @@ int remove_data_folder_leftovers(const ProgramPaths& paths)
         if (info.isSymLink())
             continue;
         // Stopped between the two renames of a swap: the data folder waits in the working folder.
+        // A data folder that cannot be put back keeps its working folder, for the next start to try again.
         const QString aside = info.absoluteFilePath() + u'/' + former_name;
-        if (!QFileInfo::exists(data_folder) && QFileInfo(aside).isDir())
-            rename_path(aside, data_folder, nullptr);
+        if (!QFileInfo::exists(data_folder) && QFileInfo(aside).isDir() && !rename_path(aside, data_folder, nullptr))
+            continue;
         if (QDir(info.absoluteFilePath()).removeRecursively())
             ++removed;
     }

@@ -807,6 +807,21 @@ void TestBackupRestore::leftoversAreRemovedAtStart()
     QCOMPARE(remove_data_folder_leftovers(program.paths()), 1);
     QCOMPARE(snapshot_difference(expected, folder_snapshot(data)), QString());
     QCOMPARE(store_problem(program), QString());
+
+    // The data folder cannot be put back this time: its working folder stays for the next start.
+    const QMap<QString, QByteArray> aside = folder_snapshot(data);
+    QVERIFY(QDir().mkpath(folder + "/.velmora-restore-Kp4x7Q/unpacked"));
+    QVERIFY(QDir().rename(data, folder + "/.velmora-restore-Kp4x7Q/former"));
+    {
+        const fault_injection::Disarm disarm;
+        fault_injection::arm({folder, 1, EIO, false, fault_injection::Renames});
+        QCOMPARE(remove_data_folder_leftovers(program.paths()), 0);
+        QCOMPARE(fault_injection::injected_faults(), 1);
+    }
+    QVERIFY(!QFileInfo::exists(data));
+    QCOMPARE(snapshot_difference(aside, folder_snapshot(folder + "/.velmora-restore-Kp4x7Q/former")), QString());
+    QCOMPARE(remove_data_folder_leftovers(program.paths()), 1);
+    QCOMPARE(snapshot_difference(aside, folder_snapshot(data)), QString());
 }
 
 QTEST_MAIN(TestBackupRestore)
