@@ -45,7 +45,7 @@ struct FunctionPlaces {
     const char16_t* toolbar_caption;
     const char16_t* page_caption;    // page button of the navigation panel, or nullptr
     const char16_t* status_text;     // nullptr: pane 3 unchanged
-    bool needs_connection;
+    bool needs_connection;           // disabled while the shared connection is closed
 };
 
 const FunctionPlaces function_places[] = {
@@ -185,11 +185,6 @@ QList<MainWindow::Function> MainWindow::all_functions()
     for (const FunctionPlaces& places : function_places)
         functions << places.function;
     return functions;
-}
-
-bool MainWindow::needs_connection(Function function)
-{
-    return places_of(function).needs_connection;
 }
 
 void MainWindow::build_menus()

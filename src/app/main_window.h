@@ -53,10 +53,6 @@ public:
     explicit MainWindow(AppContext& context, QWidget* parent = nullptr);
 
     static QList<Function> all_functions();
-    // Whether the function needs the shared connection: every one that reads or changes data or operators
-    // but the restore. They stay disabled while the connection is closed (no operator is logged in when
-    // it failed at start-up); the restore stays open, as it is what puts a working database back.
-    static bool needs_connection(Function function);
 
     // The places of a function; nullptr where it has none.
     QAction* menu_action(Function function) const { return menu_actions_.value(function); }
