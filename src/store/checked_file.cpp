@@ -1,6 +1,5 @@
 #include "store/checked_file.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 
@@ -101,7 +100,7 @@ bool write_file_replacing(const QString& target, const QByteArray& bytes, QStrin
     return finish(fd, temporary, target, mode, error);
 }
 
-bool copy_file_checked(const QString& source, const QString& target, QString* error, QByteArray* sha256)
+bool copy_file_checked(const QString& source, const QString& target, QString* error)
 {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
@@ -116,7 +115,6 @@ bool copy_file_checked(const QString& source, const QString& target, QString* er
         ::unlink(temporary.constData());
         return fail(error, text);
     };
-    QCryptographicHash hash(QCryptographicHash::Sha256);
     QByteArray buffer(chunk_size, Qt::Uninitialized);
     for (;;) {
         const qint64 read = in.read(buffer.data(), buffer.size());
@@ -124,15 +122,10 @@ bool copy_file_checked(const QString& source, const QString& target, QString* er
             return abandon(QStringLiteral("cannot read %1: %2").arg(source, in.errorString()));
         if (read == 0)
             break;
-        hash.addData(QByteArrayView(buffer.constData(), read));
         if (!write_all_bytes(fd, buffer.constData(), read, &code))
             return abandon(errno_text(QStringLiteral("cannot write"), QFile::decodeName(temporary), code));
     }
-    if (!finish(fd, temporary, target, NewFileMode::Shared, error))
-        return false;
-    if (sha256)
-        *sha256 = hash.result();
-    return true;
+    return finish(fd, temporary, target, NewFileMode::Shared, error);
 }
 
 QString create_temporary_beside(const QString& target, QString* error)
@@ -201,15 +194,4 @@ bool sync_folder(const QString& folder, int* code)
         *code = errno;
     ::close(fd);
     return synced;
-}
-
-QByteArray file_sha256(const QString& file)
-{
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly))
-        return {};
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&in) || !in.atEnd())
-        return {};
-    return hash.result();
 }

@@ -17,10 +17,8 @@ enum class NewFileMode { Shared, Private };
 bool write_file_replacing(const QString& target, const QByteArray& bytes, QString* error = nullptr,
                           NewFileMode mode = NewFileMode::Shared);
 
-// Copies `source` to `target` chunk by chunk the same way. When `sha256` is given it receives the SHA-256
-// of the bytes read from the source, so the caller can compare the copy with a later read of the source.
-bool copy_file_checked(const QString& source, const QString& target, QString* error = nullptr,
-                       QByteArray* sha256 = nullptr);
+// Copies `source` to `target` chunk by chunk the same way.
+bool copy_file_checked(const QString& source, const QString& target, QString* error = nullptr);
 
 // For files that a library writes itself (PDFs, workbooks, archives): a new, empty temporary file beside
 // `target` whose name the library is handed; an empty string when none can be created.
@@ -40,6 +38,3 @@ bool is_temporary_name_of(const QString& name, const QString& target_name);
 // `code`.
 bool write_all_bytes(int fd, const char* data, qint64 length, int* code);
 bool sync_folder(const QString& folder, int* code);
-
-// The SHA-256 of a file's bytes; empty when it cannot be read to its end.
-QByteArray file_sha256(const QString& file);

@@ -79,7 +79,6 @@ void CheckedFileTest::a_fault_at_any_call_keeps_the_old_file_or_writes_the_new_w
 
     bool reported = false;
     QString error;
-    QByteArray hash;
     const int positions = fault_injection::sweep(
         {dir.path()},
         [&] {
@@ -87,7 +86,7 @@ void CheckedFileTest::a_fault_at_any_call_keeps_the_old_file_or_writes_the_new_w
             error.clear();
         },
         [&] {
-            reported = copy ? copy_file_checked(source, target, &error, &hash)
+            reported = copy ? copy_file_checked(source, target, &error)
                             : write_file_replacing(target, new_bytes, &error);
         },
         [&](const fault_injection::Trial& trial) {
@@ -102,8 +101,6 @@ void CheckedFileTest::a_fault_at_any_call_keeps_the_old_file_or_writes_the_new_w
         });
     // Create, several writes, sync, rename, folder sync.
     QVERIFY2(positions >= 7, qPrintable(QString::number(positions)));
-    if (copy)
-        QCOMPARE(hash, file_sha256(source));
 }
 
 void CheckedFileTest::new_files_get_the_usual_mode_and_replaced_files_keep_theirs()
