@@ -91,7 +91,6 @@ int sweep(const Plan& base, const std::function<void()>& prepare, const std::fun
             Trial trial;
             trial.position = position;
             trial.of = positions;
-            trial.error = plan.error;
             trial.persistent = persistent;
             check(trial);
             if (QTest::currentTestFailed()) {

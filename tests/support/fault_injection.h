@@ -33,8 +33,7 @@ int injected_faults();
 struct Trial {
     int position = 0;
     int of = 0; // positions in all
-    int error = EIO;
-    bool persistent = false;
+    bool persistent = false; // true: ENOSPC from that call on; false: one EIO at that call
     QString label() const; // e.g. "call 3 of 7, ENOSPC from then on"
 };
 
