@@ -9,7 +9,7 @@ namespace fault_injection {
 namespace {
 
 struct Library {
-    void (*arm)(int, int, int, const char*, unsigned) = nullptr;
+    void (*arm)(int, int, int, const char*, unsigned, int) = nullptr;
     void (*disarm)() = nullptr;
     int (*calls)() = nullptr;
     int (*injected)() = nullptr;
@@ -40,7 +40,7 @@ void arm(const Plan& plan)
 {
     if (available())
         library().arm(plan.fail_at, plan.error, plan.persistent, plan.path_part.toLocal8Bit().constData(),
-                      plan.calls);
+                      plan.calls, plan.spare_at);
 }
 
 void disarm()

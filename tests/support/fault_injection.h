@@ -19,6 +19,7 @@ struct Plan {
     int error = EIO;          // errno of a failed call
     bool persistent = false;  // false: only that call fails; true: it and every later one (a full disk)
     unsigned calls = AllCalls;
+    int spare_at = 0;         // a later call that passes all the same, for a fault that a step in between escapes
 };
 
 // True when the fault library is loaded into this program.

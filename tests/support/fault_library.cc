@@ -3,8 +3,8 @@
 //
 // When armed, every call of the armed kinds on a path that contains the armed text is counted; the call
 // with the armed number fails with the armed errno, and with `persistent` every later one too (a full
-// disk). Disarmed, every call goes straight to the C library. The test programs reach it through
-// fault_injection.h.
+// disk) but a spared one. Disarmed, every call goes straight to the C library. The test programs reach it
+// through fault_injection.h.
 
 #include <atomic>
 #include <cerrno>
@@ -28,6 +28,7 @@ enum Kind : unsigned { write_calls = 1, sync_calls = 2, rename_calls = 4, open_c
 std::mutex plan_mutex;
 std::atomic<bool> armed{false};
 int fail_at = 0;
+int spare_at = 0;
 int fault_errno = EIO;
 bool persistent = false;
 unsigned kinds = 0;
@@ -63,7 +64,7 @@ bool should_fail(Kind kind, PathOf path_of)
         std::lock_guard<std::mutex> lock(plan_mutex);
         if ((kinds & kind) && (path_part.empty() || path_of().find(path_part) != std::string::npos)) {
             const int number = ++calls;
-            fails = fail_at > 0 && (number == fail_at || (persistent && number > fail_at));
+            fails = fail_at > 0 && number != spare_at && (number == fail_at || (persistent && number > fail_at));
             if (fails)
                 ++injected;
         }
@@ -111,10 +112,11 @@ mode_t mode_argument(int flags, va_list arguments)
 
 extern "C" {
 
-void velmora_faults_arm(int at, int error, int from_then_on, const char* part, unsigned call_kinds)
+void velmora_faults_arm(int at, int error, int from_then_on, const char* part, unsigned call_kinds, int spared)
 {
     std::lock_guard<std::mutex> lock(plan_mutex);
     fail_at = at;
+    spare_at = spared;
     fault_errno = error;
     persistent = from_then_on != 0;
     path_part = part ? part : "";
