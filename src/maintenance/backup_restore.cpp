@@ -300,10 +300,11 @@ bool join_data_folder(const QString& data, const QString& unpacked, bool at_root
 }
 
 // A working folder of the restore beside the data folder, removed with everything in it when it goes out
-// of scope.
+// of scope; but while it holds the data folder moved aside and the data folder's place is empty, it stays
+// for remove_data_folder_leftovers to put the data folder back at the next start.
 class WorkFolder {
 public:
-    explicit WorkFolder(const QString& program_folder)
+    WorkFolder(const QString& program_folder, const QString& data_folder) : data_folder_(data_folder)
     {
         QByteArray path = QFile::encodeName(program_folder + u'/' + work_folder_prefix) + "XXXXXX";
         if (::mkdtemp(path.data()))
@@ -313,8 +314,11 @@ public:
     }
     ~WorkFolder()
     {
-        if (!path_.isEmpty())
-            QDir(path_).removeRecursively();
+        if (path_.isEmpty())
+            return;
+        if (!QFileInfo::exists(data_folder_) && QFileInfo(path_ + u'/' + former_name).isDir())
+            return;
+        QDir(path_).removeRecursively();
     }
     WorkFolder(const WorkFolder&) = delete;
     WorkFolder& operator=(const WorkFolder&) = delete;
@@ -324,6 +328,7 @@ public:
     QString error() const { return error_; }
 
 private:
+    QString data_folder_;
     QString path_;
     QString error_;
 };
@@ -357,7 +362,8 @@ std::optional<QString> replace_folder(const QString& data, const QString& incomi
     if (!rename_path(data, aside, error))
         return std::nullopt;
     if (!rename_path(incoming, data, error)) {
-        rename_path(aside, data, nullptr);
+        if (!rename_path(aside, data, nullptr) && error)
+            *error += QStringLiteral("; the data folder is left at %1").arg(aside);
         return std::nullopt;
     }
     return aside;
@@ -453,7 +459,7 @@ bool run_restore(AppContext& context, const QString& archive_file, QString* erro
     const auto entries = zip_list_entries(archive_file, &why);
     if (!entries || !are_data_folder_entries(*entries, &why))
         return fail(error, QStringLiteral("refused archive: %1").arg(why));
-    const WorkFolder work(context.paths.program_folder);
+    const WorkFolder work(context.paths.program_folder, data_folder);
     if (!work.valid())
         return fail(error, QStringLiteral("no working folder: %1").arg(work.error()));
     const QString unpacked = work.path() + u'/' + unpacked_name;

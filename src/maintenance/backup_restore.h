@@ -39,7 +39,9 @@ bool run_backup(AppContext& context, const QString& target_folder, QString* arch
 // opened on the restored database and must take a write lock. When that fails, the former data folder
 // changes places back, whole and unchanged, and the shared connection is opened again if it was open
 // before (and closed when it then cannot write); only when even that step back fails does the restored
-// folder stay, whole, and `error` says so. The working folder is removed in every case.
+// folder stay, whole, and `error` says so. The working folder is removed in every case but one: when the
+// data folder was moved aside and cannot be put back, it stays with the data folder in it, and
+// remove_data_folder_leftovers puts that back at the next start.
 bool run_restore(AppContext& context, const QString& archive_file, QString* error = nullptr);
 
 // At start: removes the working folders that an interrupted restore left beside the data folder (putting

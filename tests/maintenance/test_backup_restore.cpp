@@ -171,6 +171,7 @@ private slots:
     void restoreUnderFaults();
     void readOnlyReopenIsAFailedRestore();
     void restoreWhereFoldersCannotBeExchanged();
+    void aDataFolderThatCannotBePutBackWaitsForTheNextStart();
     void leftoversAreRemovedAtStart();
 };
 
@@ -765,6 +766,41 @@ void TestBackupRestore::restoreWhereFoldersCannotBeExchanged()
     }
     QVERIFY2(restored, qPrintable(error));
     QCOMPARE(snapshot_difference(backed_up, folder_snapshot(data)), QString());
+    QCOMPARE(restore_work_folders(program.folder.path()), QStringList());
+    QCOMPARE(store_problem(program), QString());
+}
+
+void TestBackupRestore::aDataFolderThatCannotBePutBackWaitsForTheNextStart()
+{
+    // No exchange of two names (EINVAL), and after the data folder is moved aside every rename fails: the
+    // restored folder cannot take its place and the data folder cannot go back. It stays in the working
+    // folder, and the next start puts it back.
+    TestProgram program;
+    QVERIFY(program.valid());
+    QVERIFY(program.open_shared_connection());
+    const QString data = program.paths().data_folder();
+    QTemporaryDir target;
+    QString archive, error;
+    QVERIFY(backup_now(program, target.path(), &archive));
+    QVERIFY(insert_sample_data(program.context->shared_connection, QStringLiteral("当前"), 7));
+    program.context->shared_connection.close();
+    const QMap<QString, QByteArray> before = folder_snapshot(data);
+    QVERIFY(program.open_shared_connection());
+
+    bool restored = true;
+    {
+        const fault_injection::Disarm disarm;
+        fault_injection::arm({program.folder.path(), 1, EINVAL, true, fault_injection::Renames, 2});
+        restored = run_restore(*program.context, archive, &error);
+        QCOMPARE(fault_injection::injected_faults(), 3);
+    }
+    QVERIFY(!restored);
+    QVERIFY2(error.contains("the data folder is left at"), qPrintable(error));
+    QVERIFY(!QFileInfo::exists(data));
+    QCOMPARE(restore_work_folders(program.folder.path()).size(), 1);
+
+    QCOMPARE(remove_data_folder_leftovers(program.paths()), 1);
+    QCOMPARE(snapshot_difference(before, folder_snapshot(data)), QString());
     QCOMPARE(restore_work_folders(program.folder.path()), QStringList());
     QCOMPARE(store_problem(program), QString());
 }
