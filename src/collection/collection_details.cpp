@@ -75,11 +75,6 @@ QString collection_lines_statement()
     return select_lines + u' ' + line_order;
 }
 
-QString collection_lines_joined_statement()
-{
-    return joined_list_select(line_columns()) + u' ' + line_order;
-}
-
 namespace {
 
 // A plain amount is read straight from its characters; any other text by the full rule.

@@ -79,16 +79,6 @@ std::optional<QVector<ReceiptListRow>> read_all_receipt_forms(Database& database
     return database.query_texts(selected_columns);
 }
 
-QString all_receipt_forms_statement()
-{
-    return selected_columns;
-}
-
-QString all_receipt_forms_joined_statement()
-{
-    return joined_list_select(receipt_list_columns_sql());
-}
-
 QStringList receipt_search_fields()
 {
     QStringList fields;
