@@ -57,17 +57,22 @@ void ReportListViewTest::rows_keep_their_texts()
 
 void ReportListViewTest::a_joined_row_needs_one_separator_per_gap()
 {
+    // The joined text as the database gives it: UTF-8.
+    const auto append_joined = [](ReportRows& rows, QStringView cells) {
+        const QByteArray bytes = cells.toUtf8();
+        return rows.append_joined_utf8(bytes.constData(), bytes.size());
+    };
     ReportRows rows(3);
-    QVERIFY(rows.append_joined(u"甲\x1f\x1f丙"));
+    QVERIFY(append_joined(rows, u"甲\x1f\x1f丙"));
     QCOMPARE(rows.row_texts(0), (QStringList{"甲", "", "丙"}));
-    QVERIFY(!rows.append_joined(u"a\x1f" "b"));            // a cell too few
-    QVERIFY(!rows.append_joined(u"a\x1f" "b\x1f" "c\x1f" "d")); // a separator inside a text
+    QVERIFY(!append_joined(rows, u"a\x1f" "b"));            // a cell too few
+    QVERIFY(!append_joined(rows, u"a\x1f" "b\x1f" "c\x1f" "d")); // a separator inside a text
     QCOMPARE(rows.row_count(), 1);
-    QVERIFY(rows.append_joined(u"\x1f\x1f"));
+    QVERIFY(append_joined(rows, u"\x1f\x1f"));
     QCOMPARE(rows.row_texts(1), (QStringList{"", "", ""}));
     ReportRows single(1);
-    QVERIFY(single.append_joined(u"only"));
-    QVERIFY(!single.append_joined(u"two\x1f" "cells"));
+    QVERIFY(append_joined(single, u"only"));
+    QVERIFY(!append_joined(single, u"two\x1f" "cells"));
     QCOMPARE(single.row_texts(0), QStringList{"only"});
 }
 
