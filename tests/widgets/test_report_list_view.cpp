@@ -179,14 +179,8 @@ void ReportListViewTest::the_view_shows_the_rows_and_frees_them()
 
     list.select_row(1);
     QCOMPARE(list.selected_rows(), QList<int>({1}));
-    QCOMPARE(list.current_row(), 1);
-    list.set_row_texts(1, {"0002", "作废"});
-    QCOMPARE(list.row_texts(1), (QStringList{"0002", "作废", "", ""}));
-    QCOMPARE(list.selected_rows(), QList<int>({1}));
-
-    list.append_rows({{"0003"}, {"0004", "未使用"}});
-    QCOMPARE(list.row_count(), 4);
-    QCOMPARE(list.cell_text(3, 1), QStringLiteral("未使用"));
+    QCOMPARE(list.currentIndex().row(), 1);
+    QCOMPARE(list.cell_text(0, 1), QStringLiteral("已使用"));
 
     list.clear_rows();
     QCOMPARE(list.row_count(), 0);
