@@ -73,12 +73,11 @@ std::optional<QVector<int>> read_voucher_numbers(Database& database, std::option
 {
     if (!database.is_open())
         return std::nullopt;
-    // Without a number to go on from, every stored number is above the lowest 64-bit one: a range the
-    // index serves as it serves "above a number" (NULL is above none).
-    const QVariant from = after ? QVariant(*after) : QVariant(std::numeric_limits<qint64>::min());
+    // Without a number to go on from, every stored number is above the lowest 64-bit one (NULL is above
+    // none): the index serves both as a range.
+    const qint64 from = after ? qint64(*after) : std::numeric_limits<qint64>::min();
     const auto result = database.query(QStringLiteral("SELECT DISTINCT \"凭证号\" FROM \"通用完税证_二手车\" "
-                                                      "WHERE \"凭证号\" %1 ? ORDER BY \"凭证号\" LIMIT ?")
-                                           .arg(after ? QStringLiteral(">") : QStringLiteral(">=")),
+                                                      "WHERE \"凭证号\" > ? ORDER BY \"凭证号\" LIMIT ?"),
                                        {from, limit});
     if (!result)
         return std::nullopt;

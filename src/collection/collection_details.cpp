@@ -56,15 +56,7 @@ bool filter_conditions(const CollectionFilter& filter, QStringList& conditions, 
         conditions << QStringLiteral("\"状态\" = ?");
         parameters << (filter.state == CollectionFilter::State::Normal ? QStringLiteral("正常") : QStringLiteral("作废"));
     }
-    // Compared by date. The stored date is a yyyy-MM-dd text (possibly with a time after it), so a line of
-    // the range also lies in the text range from the first day to the day after the last: that range is
-    // what the index of "日期" serves, the date test then decides.
-    if (filter.from.isValid() && filter.to.isValid()) {
-        conditions << QStringLiteral("\"日期\" >= ? AND \"日期\" < ?");
-        parameters << date_text(filter.from) << date_text(filter.to.addDays(1));
-    }
-    conditions << QStringLiteral("date(\"日期\") BETWEEN date(?) AND date(?)");
-    parameters << filter.from << filter.to;
+    date_range_conditions(QStringLiteral("\"日期\""), filter.from, filter.to, conditions, parameters);
     return true;
 }
 
@@ -73,11 +65,6 @@ bool filter_conditions(const CollectionFilter& filter, QStringList& conditions, 
 QString collection_lines_statement()
 {
     return select_lines + u' ' + line_order;
-}
-
-QString collection_lines_joined_statement()
-{
-    return joined_list_select(line_columns()) + u' ' + line_order;
 }
 
 namespace {

@@ -73,10 +73,8 @@ QStringList collection_totals_row(const QVector<QStringList>& rows);
 // the filter's field is not one of collection_filter_fields; `rows` then holds nothing.
 bool read_collection_list(Database& database, const CollectionFilter* filter, ReportRows& rows);
 
-// Every line in that order as one statement (for timing the read on its own): cell by cell, and each
-// row joined into one text, as read_collection_list reads them in parts without a filter.
+// Every line in that order as one statement read cell by cell (for timing the read on its own).
 QString collection_lines_statement();
-QString collection_lines_joined_statement();
 
 // The 凭证号 of the first line whose 票据号 is `receipt_number`: an empty optional when the query fails,
 // an empty text when no line has the number.

@@ -2,6 +2,7 @@
 
 #include "collection/details_template.h"
 #include "core/app_context.h"
+#include "listkit/list_export_target.h"
 #include "platform/file_dialogs.h"
 #include "platform/message_box.h"
 #include "platform/shell.h"
@@ -30,8 +31,7 @@ DetailsTemplateLoad load_details_template(const QString& template_path, XlsxTemp
 
 QString details_target_path(const QString& chosen_name)
 {
-    static const QString extension = QStringLiteral(".xlsx");
-    return chosen_name.endsWith(extension, Qt::CaseInsensitive) ? chosen_name : chosen_name + extension;
+    return with_workbook_extension(chosen_name);
 }
 
 bool save_details_workbook(const XlsxTemplate& workbook, const QString& target, const QVector<QStringList>& rows)
@@ -48,19 +48,15 @@ void export_details_workbook(AppContext& context, QWidget* parent, const XlsxTem
     if (chosen.isEmpty())
         return;
     const QString target = details_target_path(chosen);
-    const auto fail = [&] {
-        messages.show(parent, details_write_failed_text + target, MessageButtons::Ok, MessageIcon::Error,
-                      QStringLiteral("错误"));
-    };
     const QFileInfo existing(target);
     if (existing.isDir())
-        return fail();
+        return show_write_failed(context, parent, target);
     if (existing.exists()
-        && messages.show(parent, target + details_replace_question, MessageButtons::YesNo, MessageIcon::Question)
+        && messages.show(parent, target + export_replace_question, MessageButtons::YesNo, MessageIcon::Question)
                != MessageAnswer::Yes)
         return;
     if (!save_details_workbook(workbook, target, rows))
-        return fail();
+        return show_write_failed(context, parent, target);
     if (messages.show(parent, QStringLiteral("导出到完成到") + target + QStringLiteral("，是否打开？"),
                       MessageButtons::YesNo, MessageIcon::Question)
             == MessageAnswer::Yes

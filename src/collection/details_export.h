@@ -22,7 +22,7 @@ enum class DetailsTemplateLoad { Loaded, Unreadable };
 DetailsTemplateLoad load_details_template(const QString& template_path, XlsxTemplate& workbook);
 
 // The file an export writes: the chosen name with ".xlsx" appended, unless it already ends in ".xlsx"
-// (in any case).
+// (in any case), as with_workbook_extension gives it.
 QString details_target_path(const QString& chosen_name);
 
 // Writes `rows` (the list rows, the totals row included) under the three heading rows of `workbook` into
@@ -30,8 +30,6 @@ QString details_target_path(const QString& chosen_name);
 // existing target then stays as it was and no temporary file is left.
 bool save_details_workbook(const XlsxTemplate& workbook, const QString& target, const QVector<QStringList>& rows);
 
-inline const QString details_replace_question = QStringLiteral(" 已经存在，要覆盖它吗？");
-inline const QString details_write_failed_text = QStringLiteral("导出失败，不能写入文件：");
 inline const QString details_open_failed_text = QStringLiteral("不能打开文件：");
 
 // The questions and the save of one export, once the rows are taken: the save dialog (which asks nothing

@@ -1,6 +1,7 @@
 #include "listkit/list_query.h"
 
 #include "store/database.h"
+#include "store/money.h"
 #include "widgets/report_rows.h"
 
 #include <charconv>
@@ -97,6 +98,17 @@ QString joined_list_select(const ListColumns& columns)
     for (const QString& cell : columns.cells)
         select += QStringLiteral(" || char(31) || coalesce(") + cell + QStringLiteral(", '')");
     return select + u' ' + columns.from;
+}
+
+void date_range_conditions(const QString& column, const QDate& from, const QDate& to, QStringList& conditions,
+                           QVariantList& parameters)
+{
+    if (from.isValid() && to.isValid()) {
+        conditions << column + QStringLiteral(" >= ? AND ") + column + QStringLiteral(" < ?");
+        parameters << date_text(from) << date_text(to.addDays(1));
+    }
+    conditions << QStringLiteral("date(") + column + QStringLiteral(") BETWEEN ? AND ?");
+    parameters << from << to;
 }
 
 bool read_ordered_list(Database& database, const OrderedListQuery& query, ReportRows& rows, const ListRowAdded& added)

@@ -10,6 +10,7 @@
 // stored. Every part is a statement of its own, prepared, bound and finalised at once, so no statement
 // stays open between parts.
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -33,6 +34,13 @@ struct ListColumns {
 QString plain_list_select(const ListColumns& columns);
 // "SELECT <key> || char(31) || coalesce(<cell 1>, '') || ... FROM ...": the row as one text.
 QString joined_list_select(const ListColumns& columns);
+
+// The conditions (appended to `conditions`, their values to `parameters`) for the rows whose `column`, a
+// yyyy-MM-dd text possibly with a time after it, names a day from `from` to `to`. Such a row also lies in
+// the text range from the first day to the day after the last: that range is what an index of the column
+// serves, the date test then decides on the rows of that range only.
+void date_range_conditions(const QString& column, const QDate& from, const QDate& to, QStringList& conditions,
+                           QVariantList& parameters);
 
 // A query ordered by a stored column first (e.g. ORDER BY "日期", "票据号", "行号"): the rows come in runs of
 // whole groups of equal values of that column, each part about `part_rows` rows (a group larger than

@@ -29,17 +29,10 @@ ListColumns receipt_list_columns_sql()
 }
 const QString selected_columns = plain_list_select(receipt_list_columns_sql());
 
-// A form bought in the period, compared by date. The stored date is a yyyy-MM-dd text (possibly with a
-// time after it), so such a form also lies in the text range from the first day to the day after the
-// last, which the index of "领购日期" serves; the date test then decides on the rows of that range only.
+// A form bought in the period, compared by date.
 void period_conditions(const DatePeriod& period, QStringList& conditions, QVariantList& parameters)
 {
-    if (period.from.isValid() && period.to.isValid()) {
-        conditions << QStringLiteral("\"领购日期\" >= ? AND \"领购日期\" < ?");
-        parameters << date_text(period.from) << date_text(period.to.addDays(1));
-    }
-    conditions << QStringLiteral("date(\"领购日期\") BETWEEN ? AND ?");
-    parameters << period.from << period.to;
+    date_range_conditions(QStringLiteral("\"领购日期\""), period.from, period.to, conditions, parameters);
 }
 
 // The fields of the quick search by their index in the field box; the only column names a search uses.
@@ -77,16 +70,6 @@ DatePeriod last_month_period(const QDate& today)
 std::optional<QVector<ReceiptListRow>> read_all_receipt_forms(Database& database)
 {
     return database.query_texts(selected_columns);
-}
-
-QString all_receipt_forms_statement()
-{
-    return selected_columns;
-}
-
-QString all_receipt_forms_joined_statement()
-{
-    return joined_list_select(receipt_list_columns_sql());
 }
 
 QStringList receipt_search_fields()

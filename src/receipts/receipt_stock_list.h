@@ -68,10 +68,6 @@ DatePeriod last_month_period(const QDate& today);
 
 // Every form of the stock, in no particular order; no value when the query fails.
 std::optional<QVector<ReceiptListRow>> read_all_receipt_forms(Database& database);
-// The statement that read_all_receipt_forms runs (it has no parameters), for timing it on its own; and
-// the same rows with each row joined into one text, as read_receipt_list_all reads them in parts.
-QString all_receipt_forms_statement();
-QString all_receipt_forms_joined_statement();
 
 // The quick search: forms bought in the period whose chosen field matches the key, in no particular
 // order. The field is one of the four items of the field box, by index; the key is compared without

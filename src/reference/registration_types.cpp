@@ -97,10 +97,11 @@ RegistrationSaveOutcome save_registration_type(Database& database, const Registr
         return outcome;
     }
     const int n = number.value_or(0);
-    const bool unused_after_new = number && boxes.record_id.trimmed().isEmpty()
-                                  && !registration_number_taken(database, n);
+    // A number above the highest is new as it stands; only one at or below it is looked up.
+    const bool new_type = double(n) - double(highest) > 1e-7
+                          || (number && boxes.record_id.trimmed().isEmpty() && !registration_number_taken(database, n));
 
-    if (double(n) - double(highest) > 1e-7 || unused_after_new) {
+    if (new_type) {
         // A new type.
         if (incomplete) {
             outcome.message = {incomplete_new_text};

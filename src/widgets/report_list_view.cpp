@@ -31,15 +31,6 @@ void ReportRowModel::replace_rows(ReportRows&& rows)
     endResetModel();
 }
 
-void ReportRowModel::append_rows(const QVector<QStringList>& rows)
-{
-    if (rows.isEmpty())
-        return;
-    beginInsertRows({}, rows_.row_count(), rows_.row_count() + int(rows.size()) - 1);
-    rows_.append(rows);
-    endInsertRows();
-}
-
 void ReportRowModel::clear_rows()
 {
     beginResetModel();
@@ -160,11 +151,6 @@ void ReportListView::set_rows(const QVector<QStringList>& rows)
     set_rows(std::move(fresh));
 }
 
-void ReportListView::append_rows(const QVector<QStringList>& rows)
-{
-    model_->append_rows(rows);
-}
-
 void ReportListView::clear_rows()
 {
     model_->clear_rows();
@@ -180,14 +166,6 @@ QStringList ReportListView::row_texts(int row) const
     return model_->rows().row_texts(row);
 }
 
-void ReportListView::set_row_texts(int row, const QStringList& texts)
-{
-    if (row < 0 || row >= row_count())
-        return;
-    for (int c = 0; c < column_count(); ++c)
-        model_->setData(model_->index(row, c), texts.value(c));
-}
-
 QList<int> ReportListView::selected_rows() const
 {
     QList<int> rows;
@@ -195,12 +173,6 @@ QList<int> ReportListView::selected_rows() const
         rows << index.row();
     std::sort(rows.begin(), rows.end());
     return rows;
-}
-
-int ReportListView::current_row() const
-{
-    const QModelIndex index = currentIndex();
-    return index.isValid() ? index.row() : -1;
 }
 
 void ReportListView::select_row(int row)

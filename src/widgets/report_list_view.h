@@ -27,7 +27,6 @@ public:
     const ReportRows& rows() const { return rows_; }
     // Replaces every row by `rows` (their column count is taken as this model's); the old rows are freed.
     void replace_rows(ReportRows&& rows);
-    void append_rows(const QVector<QStringList>& rows);
     void clear_rows();
     // The texts of one column, row by row (the keys of a sort).
     QStringList column_texts(int column) const;
@@ -75,8 +74,6 @@ public:
     // beyond the last column are ignored.
     void set_rows(ReportRows&& rows);
     void set_rows(const QVector<QStringList>& rows);
-    void append_rows(const QVector<QStringList>& rows);
-    void append_row(const QStringList& row) { append_rows({row}); }
     // Removes every row and frees their texts; the columns stay.
     void clear_rows();
 
@@ -84,12 +81,9 @@ public:
     // A cell's text; "" outside the list.
     QString cell_text(int row, int column) const;
     QStringList row_texts(int row) const;
-    // Replaces a row's texts in place; its selection stays.
-    void set_row_texts(int row, const QStringList& texts);
 
-    // The selected rows, ascending; -1 when none is current for current_row().
+    // The selected rows, ascending.
     QList<int> selected_rows() const;
-    int current_row() const;
     void select_row(int row); // makes `row` the current and only selected row
 
 signals:

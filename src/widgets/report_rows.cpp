@@ -76,15 +76,6 @@ bool ReportRows::take_joined(char16_t* at, qsizetype size)
     return true;
 }
 
-bool ReportRows::append_joined(QStringView cells)
-{
-    if (columns_ == 0)
-        return false;
-    char16_t* at = room_for(cells.size());
-    std::memcpy(at, cells.utf16(), size_t(cells.size()) * sizeof(char16_t));
-    return take_joined(at, cells.size());
-}
-
 bool ReportRows::append_joined_utf8(const char* cells, qsizetype size)
 {
     if (columns_ == 0)

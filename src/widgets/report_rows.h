@@ -37,12 +37,10 @@ public:
     void append(const QVector<QStringList>& rows);
     // One row of `count` texts.
     void append(const QStringView* cells, int count) { append_cells(cells, count < columns_ ? count : columns_); }
-    // One row given as the texts of all its cells joined by U+001F (as the list's queries read a row);
-    // false, and nothing appended, when the text does not hold exactly one separator fewer than there
-    // are columns (a cell's own text holds the separator).
-    bool append_joined(QStringView cells);
-    // The same from the UTF-8 bytes of the joined text (as the database gives it), decoded once straight
-    // into the blocks as QString::fromUtf8 decodes it (a byte sequence that is no UTF-8 becomes U+FFFD).
+    // One row given as the UTF-8 bytes of the texts of all its cells joined by U+001F (as the list's
+    // queries read a row), decoded once straight into the blocks as QString::fromUtf8 decodes it (a byte
+    // sequence that is no UTF-8 becomes U+FFFD); false, and nothing appended, when the text does not hold
+    // exactly one separator fewer than there are columns (a cell's own text holds the separator).
     bool append_joined_utf8(const char* cells, qsizetype size);
     // A cell's text; an empty view outside the rows or columns. Valid until the rows change.
     QStringView text(int row, int column) const;

@@ -464,6 +464,7 @@ private slots:
         QTest::newRow("the extension in capitals") << "明细.XLSX" << "明细.XLSX";
         QTest::newRow("another extension") << "明细.xls" << "明细.xls.xlsx";
         QTest::newRow("a dot in the name") << "明细.2026" << "明细.2026.xlsx";
+        QTest::newRow("a folder, named by its final slash") << "明细/" << "明细/";
     }
 
     void target_names()

@@ -354,7 +354,7 @@ void ListSortTest::a_model_backed_list_moves_its_rows_and_keeps_the_selection()
         QVERIFY(ReportList(list.get()).all_rows().contains(row)); // rows moved whole
     // The selection stays with the position, and the view learnt of the new texts without a reset.
     QCOMPARE(list->selected_rows(), QList<int>({1}));
-    QCOMPARE(list->current_row(), 1);
+    QCOMPARE(list->currentIndex().row(), 1);
     QCOMPARE(reset.count(), 0);
     QCOMPARE(changed.count(), 1);
     QCOMPARE(list->model()->data(list->model()->index(1, 3)).toString(), QString("00012345"));

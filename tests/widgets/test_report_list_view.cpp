@@ -57,17 +57,22 @@ void ReportListViewTest::rows_keep_their_texts()
 
 void ReportListViewTest::a_joined_row_needs_one_separator_per_gap()
 {
+    // The joined text as the database gives it: UTF-8.
+    const auto append_joined = [](ReportRows& rows, QStringView cells) {
+        const QByteArray bytes = cells.toUtf8();
+        return rows.append_joined_utf8(bytes.constData(), bytes.size());
+    };
     ReportRows rows(3);
-    QVERIFY(rows.append_joined(u"甲\x1f\x1f丙"));
+    QVERIFY(append_joined(rows, u"甲\x1f\x1f丙"));
     QCOMPARE(rows.row_texts(0), (QStringList{"甲", "", "丙"}));
-    QVERIFY(!rows.append_joined(u"a\x1f" "b"));            // a cell too few
-    QVERIFY(!rows.append_joined(u"a\x1f" "b\x1f" "c\x1f" "d")); // a separator inside a text
+    QVERIFY(!append_joined(rows, u"a\x1f" "b"));            // a cell too few
+    QVERIFY(!append_joined(rows, u"a\x1f" "b\x1f" "c\x1f" "d")); // a separator inside a text
     QCOMPARE(rows.row_count(), 1);
-    QVERIFY(rows.append_joined(u"\x1f\x1f"));
+    QVERIFY(append_joined(rows, u"\x1f\x1f"));
     QCOMPARE(rows.row_texts(1), (QStringList{"", "", ""}));
     ReportRows single(1);
-    QVERIFY(single.append_joined(u"only"));
-    QVERIFY(!single.append_joined(u"two\x1f" "cells"));
+    QVERIFY(append_joined(single, u"only"));
+    QVERIFY(!append_joined(single, u"two\x1f" "cells"));
     QCOMPARE(single.row_texts(0), QStringList{"only"});
 }
 
@@ -174,14 +179,8 @@ void ReportListViewTest::the_view_shows_the_rows_and_frees_them()
 
     list.select_row(1);
     QCOMPARE(list.selected_rows(), QList<int>({1}));
-    QCOMPARE(list.current_row(), 1);
-    list.set_row_texts(1, {"0002", "作废"});
-    QCOMPARE(list.row_texts(1), (QStringList{"0002", "作废", "", ""}));
-    QCOMPARE(list.selected_rows(), QList<int>({1}));
-
-    list.append_rows({{"0003"}, {"0004", "未使用"}});
-    QCOMPARE(list.row_count(), 4);
-    QCOMPARE(list.cell_text(3, 1), QStringLiteral("未使用"));
+    QCOMPARE(list.currentIndex().row(), 1);
+    QCOMPARE(list.cell_text(0, 1), QStringLiteral("已使用"));
 
     list.clear_rows();
     QCOMPARE(list.row_count(), 0);

@@ -17,8 +17,6 @@
 #include <QApplication>
 #include <QLineEdit>
 
-#include <sqlcipher/sqlite3.h>
-
 #include <memory>
 
 namespace {
@@ -58,33 +56,6 @@ public:
         return lines.isEmpty() ? QString() : lines.first().receipt_number;
     }
 
-    // One certificate's lines read straight through SQLCipher's C interface on a handle of its own
-    // (opened and keyed once, untimed), for comparison.
-    void raw_read(int voucher)
-    {
-        if (!raw_handle) {
-            sqlite3_open_v2(context.paths.database_file().toUtf8().constData(), &raw_handle, SQLITE_OPEN_READONLY,
-                            nullptr);
-            sqlite3_key(raw_handle, context.database_password.constData(), int(context.database_password.size()));
-        }
-        sqlite3_stmt* statement = nullptr;
-        sqlite3_prepare_v2(raw_handle, "SELECT * FROM \"通用完税证_二手车\" WHERE \"凭证号\" = ? ORDER BY \"行号\"", -1,
-                           &statement, nullptr);
-        sqlite3_bind_int(statement, 1, voucher);
-        int rows = 0;
-        while (sqlite3_step(statement) == SQLITE_ROW)
-            ++rows;
-        sqlite3_finalize(statement);
-        if (rows == 0)
-            std::fprintf(stderr, "  (raw read found no line of %d)\n", voucher);
-    }
-
-    ~Road()
-    {
-        if (raw_handle)
-            sqlite3_close(raw_handle);
-    }
-
     Figures run()
     {
         Figures figures;
@@ -121,10 +92,17 @@ public:
         const QString middle_receipt = receipt_of(middle);
         figures.find = bench::time_runs([&] { form->find_by_receipt_number(); }, 5,
                                         [&] { receipt_edit->setText(middle_receipt); });
-        figures.raw_read = bench::time_runs([&] { raw_read(middle); }, 5, [&] {
-            if (!raw_handle)
-                raw_read(middle);
-        });
+        // One certificate's lines read again straight through SQLCipher's C interface, for comparison: the
+        // statement that read_certificate_lines runs, recorded from the shared connection, on a handle of its
+        // own with the program's page cache size (opened and keyed untimed).
+        bench::RecordedStatements recorded;
+        recorded.attach(context.shared_connection);
+        if (read_certificate_lines(context.shared_connection, middle).isEmpty())
+            std::fprintf(stderr, "  (no line of voucher %d)\n", middle);
+        context.shared_connection.set_statement_recorder({});
+        const QVector<bench::RecordedStatements::Statement> lines_read = recorded.reads();
+        const std::unique_ptr<bench::RawReader> reader = bench::open_raw_reader(context);
+        figures.raw_read = bench::time_runs([&] { reader->read_all(lines_read); });
 
         // Each void takes another stored certificate of the middle of the list.
         int next = qMax(1, middle - 3);
@@ -150,7 +128,6 @@ public:
     SystemClock clock;
     AppContext context;
     int typed = 0;
-    sqlite3* raw_handle = nullptr;
 };
 
 // Both folders hold thousands of unused receipt forms, so every timed save has one.

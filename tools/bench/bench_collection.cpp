@@ -1,10 +1,10 @@
 // Times the collection details on both program folders (25,000 and 250,000 certificates), side by side:
 //   bench_collection --small DIR --big DIR
-// 显示所有 from the click to the end of the list's paint with its totals, against the raw read of the same
-// rows (the window's statement of the whole list, which the window reads in parts, each row joined into
-// one text, stepped through the SQLCipher C API on the same file with the same cache size, key derivation
-// excluded; and, for comparison, the same rows in separate columns); the list's memory and the process's peak, and what the process holds once the window has
-// closed; the export of the list from the click to the question after the save; the window's opening
+// 显示所有 from the click to the end of the list's paint with its totals, against the raw read of the very
+// statements it ran (recorded from its handles, with their parameters), stepped through the SQLCipher C
+// API on the same file with the program's cache size, key derivation excluded; and, for comparison, the
+// whole list read in one statement cell by cell; the list's memory and the process's peak, and what the
+// process holds once the window has closed; the export of the list from the click to the question after the save; the window's opening
 // with the details workbook present and missing. Every folder is copied first. Runs offscreen.
 
 #include "bench_common.h"

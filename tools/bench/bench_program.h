@@ -119,7 +119,7 @@ public:
         sqlite3_open_v2(QFile::encodeName(database_file).constData(), &handle_, SQLITE_OPEN_READWRITE, nullptr);
         sqlite3_key(handle_, password.constData(), int(password.size()));
         sqlite3_busy_timeout(handle_, 5000);
-        sqlite3_exec(handle_, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
+        sqlite3_exec(handle_, program_cache_size, nullptr, nullptr, nullptr);
         // The key is derived at the first read: here, so that no timed run pays for it.
         if (sqlite3_exec(handle_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
             std::fprintf(stderr, "the raw writer cannot read %s\n", qPrintable(database_file));

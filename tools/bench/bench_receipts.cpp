@@ -1,9 +1,9 @@
 // Times the receipt stock on both program folders (25,000 and 250,000 certificates), side by side:
 //   bench_receipts --small DIR --big DIR
 // - 显示所有 in the summary, from the click to the end of the list's paint with its totals, against the
-//   raw read of the same rows (the window's statement of the whole stock, which the window reads in
-//   parts, each row joined into one text; stepped as text through SQLCipher's C interface on a handle opened and keyed
-//   beforehand with the same cache size, so key derivation is not timed);
+//   raw read of the very statements it ran (recorded from its handles, with their parameters), stepped
+//   as text through SQLCipher's C interface on a handle opened and keyed beforehand with the program's
+//   cache size, so key derivation is not timed);
 // - the summary window's opening (built, queried, shown), with the last month holding no form and with
 //   the last month holding every form of the stock;
 // - registering 1,000 forms through the dialog's 保 存, and the same with the one read of the stock's

@@ -52,14 +52,16 @@ struct RecordedStatements {
     }
 };
 
+// The page cache of the program's handles (up to 64 MiB): a baseline must not read with a smaller one.
+inline constexpr const char* program_cache_size = "PRAGMA cache_size = -65536";
+
 class RawReader {
 public:
     RawReader(const QString& database_file, const QByteArray& password)
     {
         sqlite3_open_v2(QFile::encodeName(database_file).constData(), &handle_, SQLITE_OPEN_READONLY, nullptr);
         sqlite3_key(handle_, password.constData(), int(password.size()));
-        // The program's handles keep up to 64 MiB of pages; the baseline must not read with a smaller cache.
-        sqlite3_exec(handle_, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
+        sqlite3_exec(handle_, program_cache_size, nullptr, nullptr, nullptr);
     }
     ~RawReader() { sqlite3_close(handle_); }
     RawReader(const RawReader&) = delete;
