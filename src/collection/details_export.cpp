@@ -48,12 +48,8 @@ void export_details_workbook(AppContext& context, QWidget* parent, const XlsxTem
     if (chosen.isEmpty())
         return;
     const QString target = details_target_path(chosen);
-    const QFileInfo existing(target);
-    if (existing.isDir())
-        return show_write_failed(context, parent, target);
-    if (existing.exists()
-        && messages.show(parent, target + export_replace_question, MessageButtons::YesNo, MessageIcon::Question)
-               != MessageAnswer::Yes)
+    // A folder is refused without a question; an existing file is replaced only after Yes.
+    if (!confirm_workbook_target(context, parent, target))
         return;
     if (!save_details_workbook(workbook, target, rows))
         return show_write_failed(context, parent, target);
